@@ -1,0 +1,2 @@
+#include "sdk/HostCalls.h"
+HostTableSet& hostTables() { static HostTableSet t; return t; }

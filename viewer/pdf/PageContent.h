@@ -1,0 +1,89 @@
+// A page's content as the host presents it to plug-ins: a tree of elements in drawing order.
+// Images carry their placement and everything needed to stream their decoded samples;
+// marked-content sequences become containers; form XObjects are elements of their own that
+// are not entered; text, paths, shadings and the rest are "other" elements.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace viewer::pdf {
+
+enum class ElementKind : int {
+    Text = 1,
+    Path = 2,
+    Image = 3,
+    Form = 4,
+    Shading = 5,
+    Other = 6,
+    Container = 12,
+};
+
+// x' = a x + c y + e, y' = b x + d y + f (PDF's order).
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+struct ColorSpaceDesc {
+    std::string family;       // "DeviceGray", "ICCBased", "Indexed", "Separation", "DeviceN", ...
+    int components = 0;       // per sample; 1 for Indexed and Separation
+    std::string baseFamily;   // Indexed: the base space's family
+    int baseComponents = 0;   // Indexed: components of the base
+    int hival = -1;           // Indexed: highest index
+    std::vector<std::uint8_t> table;  // Indexed: (hival + 1) * baseComponents bytes, zero-padded
+};
+
+// Decoded samples of one image, rows top to bottom, packed as PDF stores them (MSB first, rows
+// padded to whole bytes). It always delivers exactly the image's dataLength bytes: data that
+// decode short are padded with zeros, data beyond the length are not delivered.
+class SampleStream {
+public:
+    virtual ~SampleStream() = default;
+    // Reads up to n bytes; returns fewer only at the end of the data.
+    virtual std::size_t read(std::uint8_t* buffer, std::size_t n) = 0;
+};
+
+struct PageContent;
+
+struct Element {
+    explicit Element(ElementKind k) : kind(k) {}
+    virtual ~Element() = default;
+    ElementKind kind;
+    Matrix ctm;  // the CTM where the element is drawn
+};
+
+class ImageSource;  // how the samples are reached; private to the PDF layer
+
+struct ImageElement : Element {
+    ImageElement() : Element(ElementKind::Image) {}
+    bool external = false;  // an image XObject (false for inline image data)
+    bool stencil = false;   // /ImageMask true
+    bool interpolate = false;
+    int width = 0;
+    int height = 0;
+    int bitsPerComponent = 0;
+    std::vector<float> decode;  // the /Decode array, empty when absent
+    std::string intent;         // /Intent, empty when absent
+    std::optional<ColorSpaceDesc> colorSpace;  // absent for a stencil mask
+    std::uint64_t dataLength = 0;  // ceil(width * components * bpc / 8) * height
+    std::shared_ptr<const ImageSource> source;
+
+    // Opens the decoded samples; throws PdfError when they cannot be decoded at all.
+    std::unique_ptr<SampleStream> openSamples() const;
+};
+
+struct PageContent {
+    std::vector<std::unique_ptr<Element>> elements;
+};
+
+struct ContainerElement : Element {
+    ContainerElement() : Element(ElementKind::Container) {}
+    std::string tag;  // the marked-content tag (BMC/BDC operand)
+    PageContent content;
+};
+
+}  // namespace viewer::pdf

@@ -1,0 +1,38 @@
+// A PDF file opened through MuPDF. Every MuPDF error is turned into PdfError at this layer's
+// boundary; nothing above it sees MuPDF's own error handling.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "viewer/pdf/PageContent.h"
+
+namespace viewer::pdf {
+
+class PdfError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct PageBox {
+    double x0, y0, x1, y1;  // the page's crop box in default user space
+};
+
+class PdfDocument {
+public:
+    // Throws PdfError with a message fit for a user when the file cannot be opened as a PDF.
+    static std::unique_ptr<PdfDocument> open(const std::string& path);
+    virtual ~PdfDocument() = default;
+
+    virtual const std::string& path() const = 0;
+    virtual int pageCount() const = 0;
+    // 0, 90, 180 or 270.
+    virtual int pageRotation(int pageIndex) const = 0;
+    virtual PageBox pageBox(int pageIndex) const = 0;
+    // Parses the page's content streams into the element tree. Damaged content gives the
+    // elements found before the damage.
+    virtual std::unique_ptr<PageContent> loadContent(int pageIndex) const = 0;
+};
+
+}  // namespace viewer::pdf
