@@ -1,0 +1,65 @@
+#include "viewer/cli/InfoCommand.h"
+
+#include <cstdio>
+
+#include "viewer/host/HostApp.h"
+#include "viewer/pdf/PdfDocument.h"
+
+namespace viewer::cli {
+
+namespace {
+
+const char* kindName(pdf::ElementKind k) {
+    switch (k) {
+        case pdf::ElementKind::Text: return "text";
+        case pdf::ElementKind::Path: return "path";
+        case pdf::ElementKind::Image: return "image";
+        case pdf::ElementKind::Form: return "form";
+        case pdf::ElementKind::Shading: return "shading";
+        case pdf::ElementKind::Other: return "other";
+        case pdf::ElementKind::Container: return "marked content";
+    }
+    return "?";
+}
+
+void printContent(const pdf::PageContent& content, int depth) {
+    for (const auto& e : content.elements) {
+        std::printf("%*s%s", 2 * depth, "", kindName(e->kind));
+        if (e->kind == pdf::ElementKind::Image) {
+            const auto& img = static_cast<const pdf::ImageElement&>(*e);
+            std::printf(" %dx%d, %d bit, %s%s%s", img.width, img.height, img.bitsPerComponent,
+                        img.colorSpace ? img.colorSpace->family.c_str() : "stencil mask",
+                        img.external ? "" : ", inline", img.stencil ? ", mask" : "");
+        }
+        std::printf("\n");
+        if (e->kind == pdf::ElementKind::Container) {
+            printContent(static_cast<const pdf::ContainerElement&>(*e).content, depth + 1);
+        }
+    }
+}
+
+}  // namespace
+
+int runInfo(const std::string& path) {
+    HostApp& app = HostApp::instance();
+    AVDoc doc = nullptr;
+    try {
+        doc = app.openDocument(path);
+    } catch (const pdf::PdfError& e) {
+        std::fprintf(stderr, "orlenta: cannot open %s: %s\n", path.c_str(), e.what());
+        return 3;
+    }
+    const pdf::PdfDocument& pdf = *doc->pdDoc.pdf;
+    std::printf("%s: %d pages\n", path.c_str(), pdf.pageCount());
+    for (int i = 0; i < pdf.pageCount(); ++i) {
+        std::printf("page %d (rotated %d):\n", i + 1, pdf.pageRotation(i));
+        try {
+            printContent(*pdf.loadContent(i), 1);
+        } catch (const pdf::PdfError& e) {
+            std::printf("  cannot read the page: %s\n", e.what());
+        }
+    }
+    return 0;
+}
+
+}  // namespace viewer::cli

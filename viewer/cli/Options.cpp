@@ -1,0 +1,129 @@
+#include "viewer/cli/Options.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "viewer/loader/PluginLoader.h"
+
+namespace viewer::cli {
+
+const char kUsage[] = R"(Usage: orlenta [options] COMMAND [arguments]
+
+Orlenta is a PDF host that runs the Orlenta plug-in, which takes the raster images out of
+the pages of a PDF and writes each one as a TIFF or Photoshop file.
+
+Commands:
+  plugins            load the plug-ins, report each one, and quit
+  info FILE.pdf      open FILE and list the elements and images of every page
+  help               show this text
+
+Options:
+  --plugins PATH     a plug-in file (*.API) or a folder of them; may be repeated.
+                     Default: the plug_ins folder beside the executable.
+  -h, --help         show this text
+
+Host behaviour, for testing how plug-ins react:
+  --host-version M.N        report host version M.N (default 4.0)
+  --no-edit                 report a viewer that cannot edit documents
+  --handshake-version HEX   offer this handshake version (default 0x00020000)
+  --table-version NAME=HEX  serve the function table NAME only up to version HEX
+  --extensions-menu         start with an "Extensions" menu in the menu bar
+
+Exit status: 0 success, 2 usage error, 3 the document could not be opened.
+)";
+
+namespace {
+
+bool parseHex(const std::string& text, unsigned long& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stoul(text, &used, 0);
+        return used == text.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::optional<Options> parseOptions(int argc, char** argv, UsageError& error) {
+    Options o;
+    std::vector<std::string> pluginArgs;
+    int i = 1;
+    auto value = [&](const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= argc) {
+            error.message = flag + " needs a value";
+            return std::nullopt;
+        }
+        return std::string(argv[++i]);
+    };
+    for (; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "-h" || a == "--help") {
+            o.command = "help";
+            return o;
+        } else if (a == "--plugins") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            pluginArgs.push_back(*v);
+        } else if (a == "--host-version") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            int major = 0, minor = 0;
+            if (std::sscanf(v->c_str(), "%d.%d", &major, &minor) < 1) {
+                error.message = "--host-version takes MAJOR.MINOR, not " + *v;
+                return std::nullopt;
+            }
+            o.host.versionMajor = static_cast<ASInt16>(major);
+            o.host.versionMinor = static_cast<ASInt16>(minor);
+        } else if (a == "--no-edit") {
+            o.host.canEdit = false;
+        } else if (a == "--handshake-version") {
+            auto v = value(a);
+            unsigned long n = 0;
+            if (!v || !parseHex(*v, n)) {
+                error.message = "--handshake-version takes a number such as 0x00020000";
+                return std::nullopt;
+            }
+            o.host.handshakeVersion = static_cast<ASUns32>(n);
+        } else if (a == "--table-version") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            auto eq = v->find('=');
+            unsigned long n = 0;
+            if (eq == std::string::npos || !parseHex(v->substr(eq + 1), n)) {
+                error.message = "--table-version takes NAME=VERSION, such as PDSysFont=0x00030000";
+                return std::nullopt;
+            }
+            o.host.tableVersions[v->substr(0, eq)] = static_cast<ASUns32>(n);
+        } else if (a == "--extensions-menu") {
+            o.host.extensionsMenu = true;
+        } else if (!a.empty() && a[0] == '-') {
+            error.message = "unknown option " + a;
+            return std::nullopt;
+        } else {
+            o.command = a;
+            o.arguments.assign(argv + i + 1, argv + argc);
+            break;
+        }
+    }
+    if (o.command.empty()) {
+        error.message = "no command given";
+        return std::nullopt;
+    }
+    if (pluginArgs.empty()) {
+        pluginArgs.push_back(PluginLoader::defaultFolder());
+    }
+    for (const std::string& p : pluginArgs) {
+        if (std::filesystem::is_directory(p)) {
+            for (const std::string& f : PluginLoader::findPlugins(p)) {
+                o.pluginPaths.push_back(f);
+            }
+        } else {
+            o.pluginPaths.push_back(p);
+        }
+    }
+    return o;
+}
+
+}  // namespace viewer::cli

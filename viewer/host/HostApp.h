@@ -1,0 +1,134 @@
+// The host application's state: what it serves to plug-ins (atoms, callbacks, tables,
+// notifications, menus, documents, alerts, progress, modal state, cursors) and what tests and
+// the command line read back. One per process, as the table entries are plain functions.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sdk/Tables.h"
+#include "viewer/host/Atoms.h"
+#include "viewer/host/HostConfig.h"
+#include "viewer/host/Records.h"
+
+namespace viewer {
+
+struct AlertRecord {
+    ASInt32 iconType;
+    std::string message;
+    std::vector<std::string> buttons;
+    bool beep;
+};
+
+struct ProgressRecord {
+    bool active = false;
+    int beginCount = 0;
+    int endCount = 0;
+    ASInt32 duration = 0;
+    ASInt32 value = 0;
+    std::string text;
+};
+
+struct Notification {
+    ASInt32 selector;
+    ExtensionID owner;
+    ASCallback proc;
+    void* clientData;
+};
+
+class HostApp {
+public:
+    // Starts a host with the given configuration, replacing any earlier one.
+    static HostApp& start(const HostConfig& config = {});
+    static HostApp& instance();  // raises when no host has been started
+    static void shutdown();
+    static bool exists();
+
+    const HostConfig& config() const { return config_; }
+    AtomTable& atoms() { return atoms_; }
+
+    // Function tables, as ASExtensionMgrGetHFT serves them.
+    HFT coreTable() const;
+    HFT table(ASAtom name, ASUns32 version) const;
+
+    ExtensionID newExtension(const std::string& path);
+    ASCallback newCallback(ExtensionID owner, ASProc proc);
+    void destroyCallback(ASCallback callback);
+
+    // Documents. openDocument makes the file the active document; raises pdf::PdfError.
+    AVDoc openDocument(const std::string& path);
+    void closeDocument();
+    AVDoc activeDoc() const { return activeDoc_.get(); }
+    void setCurrentPage(int pageIndex);
+
+    // Notifications and menus as the host drives them.
+    void addNotification(const Notification& n) { notifications_.push_back(n); }
+    const std::vector<Notification>& notifications() const { return notifications_; }
+    void notify(ASInt32 selector);
+    AVMenubar menubar() { return menubar_.get(); }
+    AVMenu newMenu(const std::string& title, const std::string& name, ExtensionID owner);
+    AVMenuItem newMenuItem(const std::string& title, const std::string& name, AVMenu submenu,
+                           ExtensionID owner);
+    AVMenuItem findMenuItem(const std::string& name) const;
+    AVMenu findMenu(const std::string& name) const;
+    bool menuItemEnabled(const std::string& name) const;
+    // Runs a menu item's command as a click would; false when it is missing or disabled.
+    bool executeMenuItem(const std::string& name);
+
+    // Alerts.
+    ASInt32 alert(const AlertRecord& alert);
+    const std::vector<AlertRecord>& alerts() const { return alerts_; }
+    void setAlertSink(std::function<void(const AlertRecord&)> sink) { alertSink_ = std::move(sink); }
+
+    // Progress, modal state, cursors, modeless dialogs.
+    ProgressRecord& progress() { return progress_; }
+    void setProgressSink(std::function<void(const ProgressRecord&)> sink) {
+        progressSink_ = std::move(sink);
+    }
+    void progressChanged();
+    AVWindow newWindow(const AVWindowRec& rec);
+    void destroyWindow(AVWindow window);
+    void beginModal(AVWindow window);
+    void endModal();
+    int modalDepth() const { return modalDepth_; }
+    AVCursor standardCursor(ASInt32 id);
+    AVCursor cursor() const { return cursor_; }
+    void setCursor(AVCursor cursor) { cursor_ = cursor; }
+    std::set<HWND>& modelessDialogs() { return modeless_; }
+
+    // Calls into plug-ins go through here: a host exception raised inside is caught and
+    // reported, as the host does for every procedure it calls.
+    bool guarded(const char* what, const std::function<void()>& call);
+
+private:
+    explicit HostApp(const HostConfig& config);
+    void buildTables();
+    void buildMenubar();
+    static void collectItems(AVMenu menu, std::vector<AVMenuItem>& out);
+
+    HostConfig config_;
+    AtomTable atoms_;
+    std::vector<std::vector<HFTEntry>> entries_;
+    std::vector<HFTRecord> tables_;
+    std::vector<std::unique_ptr<ExtensionRec>> extensions_;
+    std::vector<std::unique_ptr<ASCallbackRec>> callbacks_;
+    std::vector<Notification> notifications_;
+    std::unique_ptr<AVMenubarRec> menubar_;
+    std::vector<std::unique_ptr<AVMenuRec>> menus_;
+    std::vector<std::unique_ptr<AVMenuItemRec>> menuItems_;
+    std::unique_ptr<AVDocRec> activeDoc_;
+    std::vector<AlertRecord> alerts_;
+    std::function<void(const AlertRecord&)> alertSink_;
+    ProgressRecord progress_;
+    std::function<void(const ProgressRecord&)> progressSink_;
+    std::vector<std::unique_ptr<AVWindowRec>> windows_;
+    int modalDepth_ = 0;
+    std::vector<std::unique_ptr<AVCursorRec>> cursors_;
+    AVCursor cursor_ = nullptr;
+    std::set<HWND> modeless_;
+};
+
+}  // namespace viewer

@@ -1,0 +1,30 @@
+// What the host application reports about itself and offers to plug-ins. The defaults are a
+// 4.0 host that can edit; tests and the command line change them to see how plug-ins react.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "sdk/CoreTypes.h"
+#include "sdk/Handshake.h"
+#include "sdk/Tables.h"
+
+namespace viewer {
+
+struct HostConfig {
+    ASInt16 versionMajor = 4;
+    ASInt16 versionMinor = 0;
+    bool canEdit = true;
+    ASUns32 handshakeVersion = kHandshakeV0200;
+    // Highest version each table is served at, by table name; tables not listed are served at
+    // 4.0. A plug-in asking for a higher version gets no table.
+    std::map<std::string, ASUns32> tableVersions;
+    // Whether the menu bar starts with an "Extensions" menu of its own.
+    bool extensionsMenu = false;
+    // Whether the help menu has the "AboutExtensions" item with its submenu.
+    bool aboutExtensionsMenu = true;
+    // Alerts and message boxes are echoed on standard error.
+    bool echoAlerts = true;
+};
+
+}  // namespace viewer

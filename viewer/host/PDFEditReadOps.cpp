@@ -1,0 +1,177 @@
+// PDFEditRead: the element tree of a page's content, image attributes and samples, and
+// colour spaces.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "sdk/HostException.h"
+#include "viewer/host/HostApp.h"
+#include "viewer/host/HostOps.h"
+
+namespace viewer::hostops {
+
+namespace {
+
+pdf::PageContent& requiredContent(PDEContent content, const char* op) {
+    if (content == nullptr) {
+        throw ASException(kASErrBadParameter, std::string(op) + ": no content");
+    }
+    return *fromHandle(content);
+}
+
+pdf::Element& requiredElement(PDEObject object, const char* op) {
+    if (object == nullptr) {
+        throw ASException(kASErrBadParameter, std::string(op) + ": no element");
+    }
+    return *fromHandle(object);
+}
+
+const pdf::ImageElement& requiredImage(PDEObject object, const char* op) {
+    pdf::Element& e = requiredElement(object, op);
+    if (e.kind != pdf::ElementKind::Image) {
+        throw ASException(kASErrBadParameter, std::string(op) + ": not an image");
+    }
+    return static_cast<const pdf::ImageElement&>(e);
+}
+
+const pdf::ColorSpaceDesc& requiredSpace(PDEColorSpace space, const char* op) {
+    if (space == nullptr) {
+        throw ASException(kASErrBadParameter, std::string(op) + ": no colour space");
+    }
+    return *fromHandle(space);
+}
+
+// 16.16 covers +-32768 points; larger values saturate.
+ASFixed toFixed(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    double scaled = std::clamp(std::round(value * 65536.0),
+                               static_cast<double>(std::numeric_limits<ASFixed>::min()),
+                               static_cast<double>(std::numeric_limits<ASFixed>::max()));
+    return static_cast<ASFixed>(scaled);
+}
+
+ASAtom atomOf(const std::string& text) {
+    return text.empty() ? ASAtomNull : HostApp::instance().atoms().intern(text);
+}
+
+}  // namespace
+
+ASInt32 PDEContentGetNumElems(PDEContent content) {
+    return static_cast<ASInt32>(requiredContent(content, "PDEContentGetNumElems").elements.size());
+}
+
+PDEElement PDEContentGetElem(PDEContent content, ASInt32 index) {
+    auto& c = requiredContent(content, "PDEContentGetElem");
+    if (index < 0 || static_cast<std::size_t>(index) >= c.elements.size()) {
+        throw ASException(kASErrBadParameter,
+                          "PDEContentGetElem: no element " + std::to_string(index));
+    }
+    return toHandle(c.elements[index].get());
+}
+
+ASInt32 PDEObjectGetType(PDEObject object) {
+    return static_cast<ASInt32>(requiredElement(object, "PDEObjectGetType").kind);
+}
+
+PDEContent PDEContainerGetContent(PDEContainer container) {
+    pdf::Element& e = requiredElement(container, "PDEContainerGetContent");
+    if (e.kind != pdf::ElementKind::Container) {
+        throw ASException(kASErrBadParameter, "PDEContainerGetContent: not a container");
+    }
+    return toHandle(&static_cast<pdf::ContainerElement&>(e).content);
+}
+
+void PDEImageGetAttrs(PDEImage image, PDEImageAttrs* attrs, ASUns32 attrsSize) {
+    const auto& img = requiredImage(image, "PDEImageGetAttrs");
+    if (attrs == nullptr || attrsSize < sizeof(PDEImageAttrs)) {
+        throw ASException(kASErrBadParameter, "PDEImageGetAttrs: record too small");
+    }
+    PDEImageAttrs out{};
+    auto flag = [](bool on, PDEImageAttrFlags f) { return on ? static_cast<ASUns32>(f) : 0u; };
+    out.flags = flag(img.external, kPDEImageExternal) | flag(img.stencil, kPDEImageIsMask) |
+                flag(img.interpolate, kPDEImageInterpolate);
+    out.width = img.width;
+    out.height = img.height;
+    out.bitsPerComponent = img.bitsPerComponent;
+    for (int i = 0; i < 4; ++i) {
+        out.decode[2 * i] = 0;
+        out.decode[2 * i + 1] = kASFixedOne;
+    }
+    if (!img.decode.empty()) {
+        out.flags |= kPDEImageHasDecode;
+        std::size_t n = std::min<std::size_t>(img.decode.size(), 8);
+        for (std::size_t i = 0; i < n; ++i) {
+            out.decode[i] = toFixed(img.decode[i]);
+        }
+    }
+    out.intent = atomOf(img.intent);
+    std::memcpy(attrs, &out, sizeof out);
+}
+
+void PDEElementGetMatrix(PDEElement element, ASFixedMatrix* matrix) {
+    const auto& e = requiredElement(element, "PDEElementGetMatrix");
+    if (matrix == nullptr) {
+        throw ASException(kASErrBadParameter, "PDEElementGetMatrix: no matrix");
+    }
+    const auto& m = e.ctm;
+    *matrix = {toFixed(m.a), toFixed(m.b), toFixed(m.c), toFixed(m.d), toFixed(m.e), toFixed(m.f)};
+}
+
+PDEColorSpace PDEImageGetColorSpace(PDEImage image) {
+    const auto& img = requiredImage(image, "PDEImageGetColorSpace");
+    return img.colorSpace ? toHandle(&*img.colorSpace) : nullptr;
+}
+
+ASUns32 PDEImageGetDataLen(PDEImage image) {
+    const auto& img = requiredImage(image, "PDEImageGetDataLen");
+    if (img.dataLength > std::numeric_limits<ASUns32>::max()) {
+        throw ASException(kASErrTooLarge, "the image's decoded data exceed 4 GiB");
+    }
+    return static_cast<ASUns32>(img.dataLength);
+}
+
+ASStm PDEImageGetDataStm(PDEImage image, ASUns32) {
+    const auto& img = requiredImage(image, "PDEImageGetDataStm");
+    try {
+        return new ASStmRec{img.openSamples()};
+    } catch (const pdf::PdfError& e) {
+        throw ASException(kASErrBadPDF, e.what());
+    }
+}
+
+ASAtom PDEColorSpaceGetName(PDEColorSpace space) {
+    return atomOf(requiredSpace(space, "PDEColorSpaceGetName").family);
+}
+
+ASInt32 PDEColorSpaceGetNumComps(PDEColorSpace space) {
+    return requiredSpace(space, "PDEColorSpaceGetNumComps").components;
+}
+
+ASAtom PDEColorSpaceGetBase(PDEColorSpace space) {
+    return atomOf(requiredSpace(space, "PDEColorSpaceGetBase").baseFamily);
+}
+
+ASInt32 PDEColorSpaceGetBaseNumComps(PDEColorSpace space) {
+    return requiredSpace(space, "PDEColorSpaceGetBaseNumComps").baseComponents;
+}
+
+ASInt32 PDEColorSpaceGetHiVal(PDEColorSpace space) {
+    return requiredSpace(space, "PDEColorSpaceGetHiVal").hival;
+}
+
+void PDEColorSpaceGetCTable(PDEColorSpace space, ASUns8* table) {
+    const auto& cs = requiredSpace(space, "PDEColorSpaceGetCTable");
+    if (table == nullptr) {
+        throw ASException(kASErrBadParameter, "PDEColorSpaceGetCTable: no buffer");
+    }
+    // Exactly (hival + 1) entries of the base's components, whatever the file held.
+    std::size_t length = cs.hival < 0 ? 0 : static_cast<std::size_t>(cs.hival + 1) * cs.baseComponents;
+    std::size_t have = std::min(length, cs.table.size());
+    std::memcpy(table, cs.table.data(), have);
+    std::memset(table + have, 0, length - have);
+}
+
+}  // namespace viewer::hostops
