@@ -1,0 +1,6 @@
+#include "plugin/settings/Settings.h"
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "plugin/settings/SettingsFile.h"
+
+namespace {
+
+const SettingsTimestamp kWhen{18, 12, 2026, 15, 49, 0};
+
+std::uint32_t u32At(const std::vector<std::uint8_t>& f, std::size_t at) {
+    return std::uint32_t{f[at]} << 24 | std::uint32_t{f[at + 1]} << 16 |
+           std::uint32_t{f[at + 2]} << 8 | f[at + 3];
+}
+
+void putU32At(std::vector<std::uint8_t>& f, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        f[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    }
+}
+
+// Offset of the 12-byte entry with the given tag.
+std::size_t entryOf(const std::vector<std::uint8_t>& f, std::uint16_t tag) {
+    for (std::size_t i = 0, n = u32At(f, 8); i < n; ++i) {
+        std::size_t at = 12 + 12 * i;
+        if ((f[at] << 8 | f[at + 1]) == tag) {
+            return at;
+        }
+    }
+    ADD_FAILURE() << "no entry " << tag;
+    return 0;
+}
+
+TEST(SettingsFile, DefaultsWithEmptyFolderMake257Bytes) {
+    auto f = encodeSettings(Settings{}, kWhen);
+    ASSERT_EQ(f.size(), 257u);
+    const std::uint8_t head[] = {'O', 'R', '7', '8', 0, 0, 1, 1, 0, 0, 0, 0x11};
+    EXPECT_EQ(std::memcmp(f.data(), head, sizeof head), 0);
+    std::size_t e = entryOf(f, 310);
+    const std::uint8_t folderEntry[] = {0x01, 0x36, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01};
+    EXPECT_EQ(std::memcmp(&f[e], folderEntry, 8), 0);
+    EXPECT_EQ(f[u32At(f, e + 8)], 0);
+}
+
+TEST(SettingsFile, FolderIsStoredAsAsciiWithItsZero) {
+    Settings s;
+    s.outputFolder = "C:\\Out";
+    auto f = encodeSettings(s, kWhen);
+    EXPECT_EQ(f.size(), 263u);
+    std::size_t e = entryOf(f, 310);
+    EXPECT_EQ(u32At(f, e + 4), 7u);
+    const std::uint8_t bytes[] = {0x43, 0x3A, 0x5C, 0x4F, 0x75, 0x74, 0x00};
+    EXPECT_EQ(std::memcmp(&f[u32At(f, e + 8)], bytes, 7), 0);
+}
+
+TEST(SettingsFile, RoundTripKeepsEveryField) {
+    Settings s;
+    s.outputFolder = "/home/user/images";
+    s.outputFormat = 0;
+    s.tiffByteOrder = 5;  // any non-zero value means big-endian, and stays as stored
+    s.embedThumbnail = 2;
+    s.makeSubfolders = 0;
+    s.toolWindowOpen = true;
+    s.toolWindowCollapsed = true;
+    s.toolWindowRect = {0, 50, 300, 250};  // a zero coordinate stays when the file is valid
+    s.toolWindowExpandedHeight = 321;
+    s.thumbnailMode = 2;
+    s.thumbnailSizeLimit = 7;
+    s.thumbnailSizeUnit = 1;
+    s.saveFormat = 0;
+    s.saveTiffByteOrder = 1;
+    s.saveTiffThumbnail = 0;
+    auto back = decodeSettings(encodeSettings(s, kWhen), Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->outputFolder, s.outputFolder);
+    EXPECT_EQ(back->outputFormat, 0);
+    EXPECT_EQ(back->tiffByteOrder, 5);
+    EXPECT_EQ(back->embedThumbnail, 2);
+    EXPECT_EQ(back->makeSubfolders, 0);
+    EXPECT_TRUE(back->toolWindowOpen);
+    EXPECT_TRUE(back->toolWindowCollapsed);
+    EXPECT_EQ(back->toolWindowRect.left, 0);
+    EXPECT_EQ(back->toolWindowRect.top, 50);
+    EXPECT_EQ(back->toolWindowRect.right, 300);
+    EXPECT_EQ(back->toolWindowRect.bottom, 250);
+    EXPECT_EQ(back->toolWindowExpandedHeight, 321);
+    EXPECT_EQ(back->thumbnailMode, 2);
+    EXPECT_EQ(back->thumbnailSizeLimit, 7);
+    EXPECT_EQ(back->thumbnailSizeUnit, 1);
+    EXPECT_EQ(back->saveFormat, 0);
+    EXPECT_EQ(back->saveTiffByteOrder, 1);
+    EXPECT_EQ(back->saveTiffThumbnail, 0);
+}
+
+TEST(SettingsFile, UnknownTagsAreSkipped) {
+    Settings s;
+    s.outputFolder = "kept";
+    auto f = encodeSettings(s, kWhen);
+    // Turn the tag-100 entry into tag 999 and the date entry into an unknown type.
+    f[12] = 0x03;
+    f[13] = 0xE7;
+    std::size_t date = entryOf(f, 110);
+    f[date + 3] = 9;
+    auto back = decodeSettings(f, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->outputFolder, "kept");
+}
+
+struct Damage {
+    const char* what;
+    void (*apply)(std::vector<std::uint8_t>&);
+};
+
+class SettingsFileRejects : public testing::TestWithParam<Damage> {};
+
+TEST_P(SettingsFileRejects, AsAWhole) {
+    Settings s;
+    s.outputFolder = "must not be used";
+    auto f = encodeSettings(s, kWhen);
+    GetParam().apply(f);
+    EXPECT_FALSE(decodeSettings(f, Settings{})) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, SettingsFileRejects,
+    testing::Values(
+        Damage{"length field one more than the file",
+               [](auto& f) { putU32At(f, 4, u32At(f, 4) + 1); }},
+        Damage{"length field one less", [](auto& f) { putU32At(f, 4, u32At(f, 4) - 1); }},
+        Damage{"bad magic", [](auto& f) { f[3] = '9'; }},
+        Damage{"truncated below the header", [](auto& f) { f.resize(8); }},
+        Damage{"empty file", [](auto& f) { f.clear(); }},
+        Damage{"entry count past the end", [](auto& f) { putU32At(f, 8, 0x10000000); }},
+        Damage{"huge entry count", [](auto& f) { putU32At(f, 8, 0xFFFFFFFF); }},
+        Damage{"out-of-line offset past the end",
+               [](auto& f) { putU32At(f, entryOf(f, 310) + 8, 0xFFFFFFF0); }},
+        Damage{"value count past the end",
+               [](auto& f) { putU32At(f, entryOf(f, 230) + 4, 0x40000001); }},
+        Damage{"ascii of count 0", [](auto& f) { putU32At(f, entryOf(f, 310) + 4, 0); }}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return name;
+    });
+
+}  // namespace
