@@ -1,0 +1,263 @@
+// Decoded samples: every filter gives back what the fixture encoded, the stream always
+// delivers exactly dataLength bytes, and absurd images stay harmless.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "tests/viewer/ViewerTestUtil.h"
+
+namespace {
+
+using testsupport::Encoding;
+using testsupport::ImageSpec;
+using testsupport::PdfBuilder;
+using testsupport::TempDir;
+using viewertest::readAll;
+
+std::vector<std::uint8_t> noise(std::size_t n, std::uint32_t seed) {
+    std::vector<std::uint8_t> out(n);
+    for (auto& b : out) {
+        seed = seed * 1103515245u + 12345u;
+        // Runs of equal bytes now and then, so run-length and LZW codes get exercised.
+        b = static_cast<std::uint8_t>((seed >> 16) % 7 == 0 ? 0x55 : seed >> 24);
+    }
+    return out;
+}
+
+// Smooth content, where a JPEG stays close to its input.
+std::vector<std::uint8_t> gradient(int width, int height, int components) {
+    std::vector<std::uint8_t> out;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < components; ++c) {
+                int value = c == 0 ? x * 6 : c == 1 ? y * 10 : c == 2 ? (x + y) * 4 : 128;
+                out.push_back(static_cast<std::uint8_t>(std::min(value, 255)));
+            }
+        }
+    }
+    return out;
+}
+
+struct FilterCase {
+    const char* name;
+    Encoding encoding;
+    const char* colorSpace;
+    int components;
+    int bpc;
+    bool inlineImage;
+    int tolerance;  // largest sample difference allowed (lossy codecs)
+};
+
+ImageSpec specFor(const FilterCase& c) {
+    ImageSpec spec;
+    spec.width = 37;  // odd, so sub-byte rows end in padding bits
+    spec.height = 23;
+    spec.colorSpace = c.colorSpace;
+    spec.components = c.components;
+    spec.bitsPerComponent = c.bpc;
+    spec.encoding = c.encoding;
+    std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * c.components * c.bpc + 7) / 8;
+    spec.samples = c.tolerance > 0 ? gradient(spec.width, spec.height, c.components)
+                                   : noise(rowBytes * spec.height, 7);
+    return spec;
+}
+
+class SampleDecode : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(SampleDecode, DeliversTheEncodedSamples) {
+    const FilterCase& c = GetParam();
+    TempDir dir;
+    ImageSpec spec = specFor(c);
+    auto opened = c.inlineImage ? viewertest::openSingleInlineImage(dir, spec)
+                                : viewertest::openSingleImage(dir, spec);
+    ASSERT_NE(opened.image, nullptr);
+    const auto& image = *opened.image;
+    EXPECT_EQ(image.external, !c.inlineImage);
+    EXPECT_EQ(image.bitsPerComponent, c.bpc);
+    ASSERT_EQ(image.dataLength, spec.samples.size());
+
+    auto samples = readAll(image);
+    ASSERT_EQ(samples.size(), spec.samples.size());
+    if (c.tolerance == 0) {
+        EXPECT_EQ(samples, spec.samples);
+        return;
+    }
+    int worst = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        worst = std::max(worst, std::abs(int(samples[i]) - int(spec.samples[i])));
+    }
+    EXPECT_LE(worst, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, SampleDecode,
+    ::testing::Values(
+        FilterCase{"RawGray8", Encoding::Raw, "/DeviceGray", 1, 8, false, 0},
+        FilterCase{"FlateRgb8", Encoding::Flate, "/DeviceRGB", 3, 8, false, 0},
+        FilterCase{"FlatePngRgb8", Encoding::FlatePng, "/DeviceRGB", 3, 8, false, 0},
+        FilterCase{"FlatePngGray4", Encoding::FlatePng, "/DeviceGray", 1, 4, false, 0},
+        FilterCase{"FlatePngRgb16", Encoding::FlatePng, "/DeviceRGB", 3, 16, false, 0},
+        FilterCase{"FlateTiffCmyk8", Encoding::FlateTiff, "/DeviceCMYK", 4, 8, false, 0},
+        FilterCase{"LzwGray8", Encoding::LZW, "/DeviceGray", 1, 8, false, 0},
+        FilterCase{"RunLengthRgb8", Encoding::RunLength, "/DeviceRGB", 3, 8, false, 0},
+        FilterCase{"AsciiHexGray1", Encoding::ASCIIHex, "/DeviceGray", 1, 1, false, 0},
+        FilterCase{"Ascii85Gray2", Encoding::ASCII85, "/DeviceGray", 1, 2, false, 0},
+        FilterCase{"RawRgb16", Encoding::Raw, "/DeviceRGB", 3, 16, false, 0},
+        FilterCase{"DctGray", Encoding::DCT, "/DeviceGray", 1, 8, false, 12},
+        FilterCase{"DctRgb", Encoding::DCT, "/DeviceRGB", 3, 8, false, 12},
+        FilterCase{"DctCmyk", Encoding::DCT, "/DeviceCMYK", 4, 8, false, 12},
+        FilterCase{"JpxGray", Encoding::JPX, "/DeviceGray", 1, 8, false, 0},
+        FilterCase{"JpxRgb", Encoding::JPX, "/DeviceRGB", 3, 8, false, 0},
+        FilterCase{"InlineRawCmyk8", Encoding::Raw, "/CMYK", 4, 8, true, 0},
+        FilterCase{"InlineFlateRgb8", Encoding::Flate, "/RGB", 3, 8, true, 0},
+        FilterCase{"InlinePngGray8", Encoding::FlatePng, "/G", 1, 8, true, 0},
+        FilterCase{"InlineLzwGray4", Encoding::LZW, "/G", 1, 4, true, 0},
+        FilterCase{"InlineRunLengthGray8", Encoding::RunLength, "/G", 1, 8, true, 0},
+        FilterCase{"InlineAsciiHexGray1", Encoding::ASCIIHex, "/G", 1, 1, true, 0},
+        FilterCase{"InlineAscii85Rgb8", Encoding::ASCII85, "/RGB", 3, 8, true, 0},
+        FilterCase{"InlineDctRgb", Encoding::DCT, "/RGB", 3, 8, true, 12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SampleDecode, JpxWithoutColorSpaceTakesTheCodestreamSpace) {
+    TempDir dir;
+    ImageSpec spec;
+    spec.width = 9;
+    spec.height = 4;
+    spec.colorSpace = "";
+    spec.components = 3;
+    spec.encoding = Encoding::JPX;
+    spec.samples = noise(9 * 4 * 3, 3);
+    auto opened = viewertest::openSingleImage(dir, spec);
+    ASSERT_NE(opened.image, nullptr);
+    ASSERT_TRUE(opened.image->colorSpace.has_value());
+    EXPECT_EQ(opened.image->colorSpace->family, "DeviceRGB");
+    EXPECT_EQ(opened.image->colorSpace->components, 3);
+    EXPECT_EQ(opened.image->bitsPerComponent, 8);
+    EXPECT_EQ(readAll(*opened.image), spec.samples);
+}
+
+TEST(SampleDecode, DecodeArrayIsReportedButNotApplied) {
+    TempDir dir;
+    ImageSpec spec;
+    spec.width = 4;
+    spec.decode = "[1 0]";
+    spec.extraEntries = "/Interpolate true /Intent /Perceptual";
+    spec.samples = {0, 10, 200, 255};
+    auto opened = viewertest::openSingleImage(dir, spec);
+    ASSERT_NE(opened.image, nullptr);
+    EXPECT_EQ(opened.image->decode, (std::vector<float>{1, 0}));
+    EXPECT_TRUE(opened.image->interpolate);
+    EXPECT_EQ(opened.image->intent, "Perceptual");
+    EXPECT_EQ(readAll(*opened.image), spec.samples);
+}
+
+// An image stream given byte for byte: "<< dict >>" with data.
+viewertest::OpenedImage openRawStream(const TempDir& dir, const std::string& dict,
+                                      const std::string& data) {
+    PdfBuilder pdf;
+    std::string image = pdf.addStream("<< /Type /XObject /Subtype /Image " + dict + " >>", data);
+    pdf.addPage("/Im0 Do", testsupport::resources({{"Im0", image}}));
+    auto file = dir.file("raw.pdf");
+    pdf.save(file);
+    viewertest::OpenedImage opened;
+    opened.doc = viewer::pdf::PdfDocument::open(file.string());
+    opened.content = opened.doc->loadContent(0);
+    auto images = viewertest::imagesOf(*opened.content);
+    opened.image = images.size() == 1 ? images[0] : nullptr;
+    return opened;
+}
+
+TEST(SampleDecode, ShortDataArePaddedWithZerosAndLongDataCut) {
+    TempDir dir;
+    ImageSpec spec;
+    spec.width = 64;
+    spec.height = 64;
+    spec.samples = noise(64 * 64, 11);
+    spec.encoding = Encoding::Flate;
+    std::string flate = testsupport::encodeSamples(spec).bytes;
+    const std::string dict = "/Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8";
+
+    auto cut =
+        openRawStream(dir, dict + " /Filter /FlateDecode", flate.substr(0, flate.size() / 2));
+    ASSERT_NE(cut.image, nullptr);
+    auto samples = readAll(*cut.image, 1000);
+    ASSERT_EQ(samples.size(), 64u * 64u);
+    // What decoded is right; everything after it is zero.
+    std::size_t good = 0;
+    while (good < samples.size() && samples[good] == spec.samples[good]) {
+        ++good;
+    }
+    EXPECT_GT(good, 0u);
+    EXPECT_LT(good, samples.size());
+    for (std::size_t i = good + 64; i < samples.size(); ++i) {
+        ASSERT_EQ(samples[i], 0) << "at " << i;
+    }
+
+    auto shortRaw = openRawStream(dir, dict, std::string(100, '\x07'));
+    auto padded = readAll(*shortRaw.image);
+    ASSERT_EQ(padded.size(), 64u * 64u);
+    EXPECT_EQ(padded[99], 7);
+    EXPECT_EQ(padded[100], 0);
+
+    auto longRaw = openRawStream(dir, dict, std::string(64 * 64 + 500, '\x09'));
+    EXPECT_EQ(readAll(*longRaw.image).size(), 64u * 64u);
+}
+
+struct AbsurdCase {
+    const char* name;
+    const char* dict;
+    std::uint64_t dataLength;
+};
+
+class AbsurdImage : public ::testing::TestWithParam<AbsurdCase> {};
+
+TEST_P(AbsurdImage, KeepsItsAttributesAndDeliversOnlyZeros) {
+    TempDir dir;
+    auto opened = openRawStream(dir, GetParam().dict, "\x01\x02\x03\x04");
+    ASSERT_NE(opened.image, nullptr);
+    EXPECT_EQ(opened.image->dataLength, GetParam().dataLength);
+    auto stream = opened.image->openSamples();
+    std::vector<std::uint8_t> head(4096, 0xEE);
+    std::size_t n = stream->read(head.data(), head.size());
+    EXPECT_EQ(n, std::min<std::uint64_t>(head.size(), GetParam().dataLength));
+    for (std::size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(head[i], 0) << "at " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AbsurdImage,
+    ::testing::Values(
+        AbsurdCase{"ZeroWidth", "/Width 0 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                   0},
+        AbsurdCase{"NegativeHeight",
+                   "/Width 10 /Height -5 /ColorSpace /DeviceGray /BitsPerComponent 8", 0},
+        AbsurdCase{"ThreeBits", "/Width 10 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 3",
+                   0},
+        AbsurdCase{"Overflowing",
+                   "/Width 2147483647 /Height 2147483647 /ColorSpace /DeviceCMYK "
+                   "/BitsPerComponent 16",
+                   0},
+        // A huge claim over 4 bytes of data: no allocation, just zeros streamed.
+        AbsurdCase{"HugeJpegClaim",
+                   "/Width 7300 /Height 7600 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                   "/Filter /DCTDecode",
+                   7300ull * 7600ull * 3ull},
+        AbsurdCase{"HugeFlateClaim",
+                   "/Width 100000 /Height 100000 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                   "/Filter /FlateDecode",
+                   100000ull * 100000ull * 3ull}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SampleDecode, AbsurdAttributesAreKeptAsFound) {
+    TempDir dir;
+    auto opened = openRawStream(
+        dir, "/Width 0 /Height 10 /ColorSpace /DeviceGray /BitsPerComponent 3", "abcd");
+    ASSERT_NE(opened.image, nullptr);
+    EXPECT_EQ(opened.image->width, 0);
+    EXPECT_EQ(opened.image->height, 10);
+    EXPECT_EQ(opened.image->bitsPerComponent, 3);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Helpers shared by the PDF layer's tests: opening a built fixture, flattening the element
+// tree, reading a sample stream to its end.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/PdfBuilder.h"
+#include "viewer/pdf/PdfDocument.h"
+
+namespace viewertest {
+
+using viewer::pdf::ImageElement;
+using viewer::pdf::PageContent;
+
+// The image elements of a content tree in drawing order, entering containers.
+std::vector<const ImageElement*> imagesOf(const PageContent& content);
+
+// Everything a sample stream delivers, read in chunks of `chunk` bytes.
+std::vector<std::uint8_t> readAll(const ImageElement& image, std::size_t chunk = 7);
+
+// A one-page fixture drawing one image XObject named Im0, saved and reopened.
+struct OpenedImage {
+    std::unique_ptr<viewer::pdf::PdfDocument> doc;
+    std::unique_ptr<PageContent> content;
+    const ImageElement* image = nullptr;
+};
+OpenedImage openSingleImage(const testsupport::TempDir& dir, const testsupport::ImageSpec& spec,
+                            const std::string& extraColorSpaces = "");
+OpenedImage openSingleInlineImage(const testsupport::TempDir& dir,
+                                  const testsupport::ImageSpec& spec,
+                                  const std::string& colorSpaceResources = "");
+
+// MuPDF's own full decode of the first image XObject of a page (Decode applied, as MuPDF
+// renders it): 8-bit samples with its component count.
+struct ReferenceDecode {
+    int width = 0, height = 0, components = 0;
+    std::vector<std::uint8_t> samples;
+};
+ReferenceDecode mupdfDecode(const std::filesystem::path& file, int pageIndex);
+
+// Path of a file of the shared corpus; empty when the corpus is not there.
+std::filesystem::path corpusFile(const std::string& name);
+
+}  // namespace viewertest

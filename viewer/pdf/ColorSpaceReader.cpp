@@ -1,0 +1,150 @@
+#include "viewer/pdf/ColorSpaceReader.h"
+
+#include <algorithm>
+
+#include "viewer/pdf/PdfObjects.h"
+
+namespace viewer::pdf {
+
+namespace {
+
+namespace obj = objects;
+
+// Named spaces may refer to other named spaces; a loop in a broken file must end.
+constexpr int kMaxDepth = 8;
+
+int familyComponents(const std::string& family) {
+    if (family == "DeviceGray" || family == "CalGray" || family == "Indexed" ||
+        family == "Separation") {
+        return 1;
+    }
+    if (family == "DeviceRGB" || family == "CalRGB" || family == "Lab") {
+        return 3;
+    }
+    if (family == "DeviceCMYK") {
+        return 4;
+    }
+    return 0;
+}
+
+bool isDeviceFamily(const std::string& family) {
+    return family == "DeviceGray" || family == "DeviceRGB" || family == "DeviceCMYK" ||
+           family == "Pattern";
+}
+
+ColorSpaceDesc describe(pdf_obj* space, pdf_obj* resources, int depth);
+
+ColorSpaceDesc describeName(const std::string& rawName, pdf_obj* resources, int depth) {
+    std::string family = expandColorSpaceName(rawName);
+    if (isDeviceFamily(family)) {
+        ColorSpaceDesc desc;
+        desc.family = family;
+        desc.components = familyComponents(family);
+        return desc;
+    }
+    pdf_obj* named = obj::get(obj::get(resources, "ColorSpace"), rawName.c_str());
+    if (named == nullptr || depth >= kMaxDepth) {
+        ColorSpaceDesc desc;  // a family named without its parameters, or nothing at all
+        if (familyComponents(family) > 0) {
+            desc.family = family;
+            desc.components = familyComponents(family);
+        }
+        return desc;
+    }
+    return describe(named, resources, depth + 1);
+}
+
+std::vector<std::uint8_t> colorTable(pdf_obj* lookup, std::size_t length) {
+    std::vector<std::uint8_t> table;
+    if (obj::isString(lookup)) {
+        table = obj::stringBytes(lookup);
+    } else if (obj::isStream(lookup)) {
+        try {
+            table = obj::streamBytes(lookup);
+        } catch (const PdfError&) {
+            table.clear();  // an unreadable table reads as black, like a short one
+        }
+    }
+    table.resize(length, 0);
+    return table;
+}
+
+void describeIndexed(ColorSpaceDesc& desc, pdf_obj* array, pdf_obj* resources, int depth) {
+    desc.components = 1;
+    ColorSpaceDesc base = describe(obj::arrayItem(array, 1), resources, depth + 1);
+    desc.baseFamily = base.family;
+    desc.baseComponents = base.components;
+    pdf_obj* hival = obj::arrayItem(array, 2);
+    desc.hival = obj::isNumber(hival) ? std::clamp(obj::integer(hival), 0, 255) : 0;
+    desc.table = colorTable(obj::arrayItem(array, 3),
+                            static_cast<std::size_t>(desc.hival + 1) * desc.baseComponents);
+}
+
+int iccComponents(pdf_obj* stream, pdf_obj* resources, int depth) {
+    pdf_obj* n = obj::get(stream, "N");
+    if (obj::isNumber(n)) {
+        return std::max(0, obj::integer(n));
+    }
+    pdf_obj* alternate = obj::get(stream, "Alternate");
+    return alternate != nullptr ? describe(alternate, resources, depth + 1).components : 0;
+}
+
+ColorSpaceDesc describeArray(pdf_obj* array, pdf_obj* resources, int depth) {
+    ColorSpaceDesc desc;
+    auto head = obj::name(obj::arrayItem(array, 0));
+    if (!head) {
+        return desc;
+    }
+    desc.family = expandColorSpaceName(*head);
+    if (desc.family == "Indexed") {
+        describeIndexed(desc, array, resources, depth);
+    } else if (desc.family == "ICCBased") {
+        desc.components = iccComponents(obj::arrayItem(array, 1), resources, depth);
+    } else if (desc.family == "DeviceN") {
+        pdf_obj* names = obj::arrayItem(array, 1);
+        desc.components = obj::isArray(names) ? obj::arrayLength(names) : 0;
+    } else if (desc.family == "Pattern") {
+        pdf_obj* under = obj::arrayItem(array, 1);
+        desc.components = under != nullptr ? describe(under, resources, depth + 1).components : 0;
+    } else {
+        desc.components = familyComponents(desc.family);
+    }
+    return desc;
+}
+
+ColorSpaceDesc describe(pdf_obj* space, pdf_obj* resources, int depth) {
+    if (depth > kMaxDepth) {
+        return {};
+    }
+    if (auto spaceName = obj::name(space)) {
+        return describeName(*spaceName, resources, depth);
+    }
+    if (obj::isArray(space)) {
+        return describeArray(space, resources, depth);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string expandColorSpaceName(const std::string& name) {
+    if (name == "G") {
+        return "DeviceGray";
+    }
+    if (name == "RGB") {
+        return "DeviceRGB";
+    }
+    if (name == "CMYK") {
+        return "DeviceCMYK";
+    }
+    if (name == "I") {
+        return "Indexed";
+    }
+    return name;
+}
+
+ColorSpaceDesc describeColorSpace(pdf_obj* space, pdf_obj* resources) {
+    return describe(space, resources, 0);
+}
+
+}  // namespace viewer::pdf

@@ -1,0 +1,299 @@
+#include "viewer/pdf/ContentWalker.h"
+
+#include <string>
+#include <vector>
+
+#include "viewer/pdf/ImageReader.h"
+#include "viewer/pdf/PdfObjects.h"
+
+namespace viewer::pdf {
+
+namespace {
+
+namespace obj = objects;
+
+struct Operand {
+    enum class Kind { Number, Name, Other } kind;
+    double number = 0;
+    std::string name;
+};
+
+struct InlineImageRead {
+    pdf_obj* dict = nullptr;
+    fz_image* image = nullptr;  // null when MuPDF could not read the data
+    int foundEnd = 0;
+};
+
+// BI has been read: parses the dictionary up to ID, lets MuPDF read the data and skips to EI.
+// C only, run under guarded; whatever it sets in out belongs to the caller even if it fails.
+void readInlineImageData(fz_context* ctx, pdf_document* doc, pdf_obj* resources, fz_stream* stm,
+                         pdf_lexbuf* buf, InlineImageRead* out) {
+    out->dict = pdf_parse_dict(ctx, doc, stm, buf);
+    int ch = fz_read_byte(ctx, stm);  // the single white-space byte after ID
+    if (ch == '\r' && fz_peek_byte(ctx, stm) == '\n') {
+        fz_read_byte(ctx, stm);
+    }
+    fz_try(ctx) {
+        out->image = pdf_load_inline_image(ctx, doc, resources, out->dict, stm);
+    }
+    fz_catch(ctx) {
+        out->image = nullptr;
+    }
+    // EI followed by white space or a delimiter ends the data.
+    ch = fz_read_byte(ctx, stm);
+    while (ch != EOF) {
+        if (ch == 'E') {
+            ch = fz_read_byte(ctx, stm);
+            if (ch == 'I') {
+                int next = fz_peek_byte(ctx, stm);
+                if (next <= 32 || next == EOF || next == '<' || next == '/') {
+                    out->foundEnd = 1;
+                    break;
+                }
+            }
+            continue;
+        }
+        ch = fz_read_byte(ctx, stm);
+    }
+}
+
+bool isPathPainting(const std::string& op) {
+    static const char* const kOps[] = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*"};
+    for (const char* k : kOps) {
+        if (op == k) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class Walker {
+  public:
+    Walker(const DocumentRef& doc, pdf_obj* resources, fz_stream* stm)
+        : doc_(doc), resources_(resources), stm_(stm), content_(std::make_unique<PageContent>()) {
+        targets_.push_back(content_.get());
+        guarded([&](fz_context* ctx) { pdf_lexbuf_init(ctx, &buf_, PDF_LEXBUF_LARGE); });
+    }
+
+    ~Walker() { pdf_lexbuf_fin(muContext(), &buf_); }
+
+    Walker(const Walker&) = delete;
+    Walker& operator=(const Walker&) = delete;
+
+    std::unique_ptr<PageContent> run() {
+        try {
+            while (step()) {
+            }
+        } catch (const PdfError&) {
+            // damaged content: keep what was found before
+        }
+        return std::move(content_);
+    }
+
+  private:
+    // One token; false at the end of the content.
+    bool step() {
+        pdf_token tok =
+            guardedValue<pdf_token>([&](fz_context* ctx) { return pdf_lex(ctx, stm_, &buf_); });
+        switch (tok) {
+            case PDF_TOK_EOF:
+                return false;
+            case PDF_TOK_INT:
+                push(Operand{Operand::Kind::Number, static_cast<double>(buf_.i), {}});
+                break;
+            case PDF_TOK_REAL:
+                push(Operand{Operand::Kind::Number, buf_.f, {}});
+                break;
+            case PDF_TOK_NAME:
+                push(Operand{Operand::Kind::Name, 0, std::string(buf_.scratch)});
+                break;
+            case PDF_TOK_OPEN_ARRAY:
+            case PDF_TOK_OPEN_DICT:
+                skipComposite(tok == PDF_TOK_OPEN_ARRAY);
+                push(Operand{Operand::Kind::Other, 0, {}});
+                break;
+            case PDF_TOK_KEYWORD:
+                operate(std::string(buf_.scratch));
+                operands_.clear();
+                break;
+            case PDF_TOK_ERROR:
+                operands_.clear();  // garbage between operators: forget the pending operands
+                break;
+            default:
+                push(Operand{Operand::Kind::Other, 0, {}});
+                break;
+        }
+        return true;
+    }
+
+    void push(Operand operand) {
+        // Operators take at most a handful of operands; a run of garbage must not grow this.
+        if (operands_.size() >= 64) {
+            operands_.erase(operands_.begin());
+        }
+        operands_.push_back(std::move(operand));
+    }
+
+    void skipComposite(bool array) {
+        pdf_obj* value = guardedValue<pdf_obj*>([&](fz_context* ctx) {
+            return array ? pdf_parse_array(ctx, doc_.get(), stm_, &buf_)
+                         : pdf_parse_dict(ctx, doc_.get(), stm_, &buf_);
+        });
+        pdf_drop_obj(muContext(), value);
+    }
+
+    void operate(const std::string& op) {
+        if (op == "q") {
+            stack_.push_back(ctm_);
+        } else if (op == "Q") {
+            if (!stack_.empty()) {  // an unbalanced Q is ignored
+                ctm_ = stack_.back();
+                stack_.pop_back();
+            }
+        } else if (op == "cm") {
+            concatOperands();
+        } else if (op == "Do") {
+            if (const Operand* n = lastOperand(Operand::Kind::Name)) {
+                drawXObject(n->name);
+            }
+        } else if (op == "BI") {
+            inlineImage();
+        } else if (op == "BMC" || op == "BDC") {
+            beginMarkedContent();
+        } else if (op == "EMC") {
+            if (targets_.size() > 1) {  // an EMC without its BMC/BDC is ignored
+                targets_.pop_back();
+            }
+        } else if (op == "BT") {
+            add(std::make_unique<Element>(ElementKind::Text));
+        } else if (op == "sh") {
+            add(std::make_unique<Element>(ElementKind::Shading));
+        } else if (isPathPainting(op)) {
+            add(std::make_unique<Element>(ElementKind::Path));
+        }
+    }
+
+    const Operand* lastOperand(Operand::Kind kind) const {
+        return !operands_.empty() && operands_.back().kind == kind ? &operands_.back() : nullptr;
+    }
+
+    void concatOperands() {
+        // A malformed cm (too few or non-numeric operands) leaves the CTM as it was.
+        if (operands_.size() < 6) {
+            return;
+        }
+        double v[6];
+        for (int i = 0; i < 6; ++i) {
+            const Operand& o = operands_[operands_.size() - 6 + i];
+            if (o.kind != Operand::Kind::Number) {
+                return;
+            }
+            v[i] = o.number;
+        }
+        ctm_ = concat(Matrix{v[0], v[1], v[2], v[3], v[4], v[5]}, ctm_);
+    }
+
+    void add(std::unique_ptr<Element> element) {
+        element->ctm = ctm_;
+        targets_.back()->elements.push_back(std::move(element));
+    }
+
+    void beginMarkedContent() {
+        auto container = std::make_unique<ContainerElement>();
+        for (const Operand& o : operands_) {
+            if (o.kind == Operand::Kind::Name) {
+                container->tag = o.name;
+                break;
+            }
+        }
+        PageContent* inner = &container->content;
+        add(std::move(container));
+        targets_.push_back(inner);
+    }
+
+    void drawXObject(const std::string& name) {
+        pdf_obj* xobject = obj::get(obj::get(resources_, "XObject"), name.c_str());
+        auto subtype = obj::name(obj::get(xobject, "Subtype"));
+        if (xobject == nullptr || !subtype) {
+            return;  // a missing resource draws nothing
+        }
+        if (*subtype == "Image") {
+            add(readImageXObject(doc_, xobject, resources_));
+        } else if (*subtype == "Form") {
+            add(std::make_unique<Element>(ElementKind::Form));
+        } else {
+            add(std::make_unique<Element>(ElementKind::Other));
+        }
+    }
+
+    void inlineImage() {
+        InlineImageRead read;
+        bool ok = true;
+        try {
+            guarded([&](fz_context* ctx) {
+                readInlineImageData(ctx, doc_.get(), resources_, stm_, &buf_, &read);
+            });
+        } catch (const PdfError&) {
+            ok = false;
+        }
+        if (read.dict != nullptr) {
+            try {
+                add(readInlineImage(read.dict, resources_, read.image));
+            } catch (...) {
+                release(read);
+                throw;
+            }
+        }
+        release(read);
+        if (!ok || !read.foundEnd) {
+            throw PdfError("content stream ends inside an inline image");
+        }
+    }
+
+    static void release(InlineImageRead& read) {
+        fz_drop_image(muContext(), read.image);
+        pdf_drop_obj(muContext(), read.dict);
+        read.image = nullptr;
+        read.dict = nullptr;
+    }
+
+    const DocumentRef& doc_;
+    pdf_obj* resources_;
+    fz_stream* stm_;
+    pdf_lexbuf buf_;
+    std::unique_ptr<PageContent> content_;
+    std::vector<PageContent*> targets_;  // the innermost open marked-content sequence last
+    std::vector<Operand> operands_;
+    Matrix ctm_;
+    std::vector<Matrix> stack_;
+};
+
+}  // namespace
+
+Matrix concat(const Matrix& m, const Matrix& ctm) {
+    return Matrix{m.a * ctm.a + m.b * ctm.c,         m.a * ctm.b + m.b * ctm.d,
+                  m.c * ctm.a + m.d * ctm.c,         m.c * ctm.b + m.d * ctm.d,
+                  m.e * ctm.a + m.f * ctm.c + ctm.e, m.e * ctm.b + m.f * ctm.d + ctm.f};
+}
+
+std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* page) {
+    pdf_obj* resources = nullptr;
+    pdf_obj* contents = nullptr;
+    fz_stream* stm = nullptr;
+    guarded([&](fz_context* ctx) {
+        resources = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
+        contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+        if (contents != nullptr) {
+            stm = pdf_open_contents_stream(ctx, doc.get(), contents);
+        }
+    });
+    if (stm == nullptr) {
+        return std::make_unique<PageContent>();
+    }
+    std::unique_ptr<fz_stream, void (*)(fz_stream*)> owner(
+        stm, [](fz_stream* s) { fz_drop_stream(muContext(), s); });
+    Walker walker(doc, resources, stm);
+    return walker.run();
+}
+
+}  // namespace viewer::pdf

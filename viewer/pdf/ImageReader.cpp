@@ -1,0 +1,154 @@
+#include "viewer/pdf/ImageReader.h"
+
+#include "viewer/pdf/ColorSpaceReader.h"
+#include "viewer/pdf/ImageSource.h"
+#include "viewer/pdf/PdfObjects.h"
+
+namespace viewer::pdf {
+
+namespace {
+
+namespace obj = objects;
+
+int intEntry(pdf_obj* dict, const char* key, const char* abbreviation) {
+    pdf_obj* value = obj::get(dict, key, abbreviation);
+    return obj::isNumber(value) ? obj::integer(value) : 0;
+}
+
+bool boolEntry(pdf_obj* dict, const char* key, const char* abbreviation) {
+    return obj::boolean(obj::get(dict, key, abbreviation));
+}
+
+// The last filter decides how the samples are coded (the others only wrap them).
+std::string lastFilter(pdf_obj* dict) {
+    pdf_obj* filter = obj::get(dict, "Filter", "F");
+    if (obj::isArray(filter)) {
+        int n = obj::arrayLength(filter);
+        filter = n > 0 ? obj::arrayItem(filter, n - 1) : nullptr;
+    }
+    return obj::name(filter).value_or("");
+}
+
+// The colour space a JPEG 2000 codestream declares, for images whose dictionary has none.
+ColorSpaceDesc codestreamColorSpace(pdf_obj* xobject) {
+    fz_image* image = nullptr;
+    fz_buffer* codestream = nullptr;
+    guarded([&](fz_context* ctx) {
+        codestream = pdf_load_stream(ctx, xobject);
+        fz_try(ctx) {
+            image = fz_new_image_from_buffer(ctx, codestream);
+        }
+        fz_always(ctx) {
+            fz_drop_buffer(ctx, codestream);
+        }
+        fz_catch(ctx) {
+            fz_rethrow(ctx);
+        }
+    });
+    fz_context* ctx = muContext();
+    int type = image->colorspace != nullptr ? fz_colorspace_type(ctx, image->colorspace)
+                                            : FZ_COLORSPACE_NONE;
+    int n = image->colorspace != nullptr ? fz_colorspace_n(ctx, image->colorspace) : image->n;
+    fz_drop_image(ctx, image);
+
+    ColorSpaceDesc desc;
+    desc.components = n;
+    if (type == FZ_COLORSPACE_LAB) {
+        desc.family = "Lab";
+    } else if (n == 1) {
+        desc.family = "DeviceGray";
+    } else if (n == 3) {
+        desc.family = "DeviceRGB";
+    } else if (n == 4) {
+        desc.family = "DeviceCMYK";
+    } else {
+        desc.family = "DeviceN";
+    }
+    return desc;
+}
+
+void readCommonAttributes(ImageElement& image, pdf_obj* dict, pdf_obj* resources) {
+    image.width = intEntry(dict, "Width", "W");
+    image.height = intEntry(dict, "Height", "H");
+    image.bitsPerComponent = intEntry(dict, "BitsPerComponent", "BPC");
+    image.stencil = boolEntry(dict, "ImageMask", "IM");
+    image.interpolate = boolEntry(dict, "Interpolate", "I");
+    image.intent = obj::name(obj::get(dict, "Intent")).value_or("");
+
+    pdf_obj* decode = obj::get(dict, "Decode", "D");
+    if (obj::isArray(decode)) {
+        int n = obj::arrayLength(decode);
+        for (int i = 0; i < n; ++i) {
+            image.decode.push_back(static_cast<float>(obj::real(obj::arrayItem(decode, i))));
+        }
+    }
+
+    if (image.stencil) {
+        image.bitsPerComponent = 1;  // a mask has one bit per sample whatever it claims
+        return;
+    }
+    pdf_obj* space = obj::get(dict, "ColorSpace", "CS");
+    image.colorSpace = space != nullptr ? describeColorSpace(space, resources) : ColorSpaceDesc{};
+}
+
+void computeLength(ImageElement& image) {
+    int components = image.stencil ? 1 : image.colorSpace->components;
+    image.dataLength =
+        decodedDataLength(image.width, image.height, components, image.bitsPerComponent);
+}
+
+}  // namespace
+
+std::uint64_t decodedDataLength(int width, int height, int components, int bitsPerComponent) {
+    bool depthOk = bitsPerComponent == 1 || bitsPerComponent == 2 || bitsPerComponent == 4 ||
+                   bitsPerComponent == 8 || bitsPerComponent == 16;
+    if (width <= 0 || height <= 0 || components <= 0 || !depthOk) {
+        return 0;
+    }
+    std::uint64_t rowBits = 0;
+    std::uint64_t length = 0;
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(width),
+                               static_cast<std::uint64_t>(components) * bitsPerComponent,
+                               &rowBits) ||
+        __builtin_mul_overflow((rowBits + 7) / 8, static_cast<std::uint64_t>(height), &length)) {
+        return 0;
+    }
+    return length;
+}
+
+std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* xobject,
+                                               pdf_obj* resources) {
+    auto image = std::make_unique<ImageElement>();
+    image->external = true;
+    readCommonAttributes(*image, xobject, resources);
+    bool jpx = lastFilter(xobject) == "JPXDecode";
+    if (jpx && !image->stencil) {
+        image->bitsPerComponent = 8;  // delivered as MuPDF decodes it
+        if (obj::get(xobject, "ColorSpace") == nullptr) {
+            try {
+                image->colorSpace = codestreamColorSpace(xobject);
+            } catch (const PdfError&) {
+                // an unreadable codestream: no components, no samples
+            }
+        }
+    }
+    computeLength(*image);
+    if (image->dataLength > 0 && obj::isStream(xobject)) {
+        int num = obj::objectNumber(xobject);
+        image->source = jpx ? makeJpxSource(doc, num) : makeStreamObjectSource(doc, num);
+    }
+    return image;
+}
+
+std::unique_ptr<ImageElement> readInlineImage(pdf_obj* dict, pdf_obj* resources, fz_image* loaded) {
+    auto image = std::make_unique<ImageElement>();
+    image->external = false;
+    readCommonAttributes(*image, dict, resources);
+    computeLength(*image);
+    if (image->dataLength > 0 && loaded != nullptr) {
+        image->source = makeInlineSource(loaded);
+    }
+    return image;
+}
+
+}  // namespace viewer::pdf

@@ -1,0 +1,34 @@
+// Where an image element's samples come from. Each kind opens a SampleStream that delivers
+// exactly the element's dataLength bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "viewer/pdf/DocumentRef.h"
+#include "viewer/pdf/PageContent.h"
+
+namespace viewer::pdf {
+
+class ImageSource {
+  public:
+    virtual ~ImageSource() = default;
+    // Throws PdfError when the data cannot be opened at all.
+    virtual std::unique_ptr<SampleStream> open(const ImageElement& image) const = 0;
+};
+
+// An image XObject whose every filter MuPDF undoes as a stream (all but JPX).
+std::shared_ptr<const ImageSource> makeStreamObjectSource(DocumentRef doc, int objectNumber);
+
+// An image XObject holding a JPEG 2000 codestream: decoded whole, delivered at 8 bits per
+// component without alpha.
+std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc, int objectNumber);
+
+// Inline image data as MuPDF read it from the content stream (the image's compressed buffer).
+// Takes a reference to image.
+std::shared_ptr<const ImageSource> makeInlineSource(fz_image* image);
+
+// A stream of dataLength zero bytes, for images whose data cannot be reached.
+std::unique_ptr<SampleStream> makeZeroStream(std::uint64_t length);
+
+}  // namespace viewer::pdf

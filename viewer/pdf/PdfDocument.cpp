@@ -1,0 +1,118 @@
+#include "viewer/pdf/PdfDocument.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "viewer/pdf/ContentWalker.h"
+#include "viewer/pdf/DocumentRef.h"
+#include "viewer/pdf/PdfObjects.h"
+
+namespace viewer::pdf {
+
+namespace {
+
+std::string fileName(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+class MuPdfDocument final : public PdfDocument {
+  public:
+    MuPdfDocument(DocumentRef doc, std::string path, int pages)
+        : doc_(std::move(doc)), path_(std::move(path)), pages_(pages) {}
+
+    const std::string& path() const override { return path_; }
+    int pageCount() const override { return pages_; }
+
+    int pageRotation(int pageIndex) const override {
+        pdf_obj* rotate = inherited(pageIndex, PDF_NAME(Rotate));
+        int degrees = objects::isNumber(rotate) ? objects::integer(rotate) : 0;
+        // Any multiple of 90, negative or beyond 360, names one of the four turns; other
+        // values are rounded to the nearest one.
+        degrees = ((degrees % 360) + 360) % 360;
+        degrees = 90 * ((degrees + 45) / 90);
+        return degrees % 360;
+    }
+
+    PageBox pageBox(int pageIndex) const override {
+        fz_rect media = rectEntry(pageIndex, PDF_NAME(MediaBox));
+        if (fz_is_empty_rect(media)) {
+            media = fz_make_rect(0, 0, 612, 792);  // US Letter, as readers assume
+        }
+        fz_rect crop = rectEntry(pageIndex, PDF_NAME(CropBox));
+        fz_rect box = fz_is_empty_rect(crop) ? media : fz_intersect_rect(crop, media);
+        if (fz_is_empty_rect(box)) {
+            box = media;
+        }
+        return PageBox{box.x0, box.y0, box.x1, box.y1};
+    }
+
+    std::unique_ptr<PageContent> loadContent(int pageIndex) const override {
+        return walkPageContent(doc_, pageObject(pageIndex));
+    }
+
+  private:
+    pdf_obj* pageObject(int pageIndex) const {
+        if (pageIndex < 0 || pageIndex >= pages_) {
+            throw PdfError("Page " + std::to_string(pageIndex + 1) + " does not exist in \"" +
+                           fileName(path_) + "\".");
+        }
+        pdf_obj* page = guardedValue<pdf_obj*>(
+            [&](fz_context* ctx) { return pdf_lookup_page_obj(ctx, doc_.get(), pageIndex); });
+        if (page == nullptr) {
+            throw PdfError("Page " + std::to_string(pageIndex + 1) + " of \"" + fileName(path_) +
+                           "\" is missing.");
+        }
+        return page;
+    }
+
+    pdf_obj* inherited(int pageIndex, pdf_obj* key) const {
+        pdf_obj* page = pageObject(pageIndex);
+        return guardedValue<pdf_obj*>(
+            [&](fz_context* ctx) { return pdf_dict_get_inheritable(ctx, page, key); });
+    }
+
+    fz_rect rectEntry(int pageIndex, pdf_obj* key) const {
+        pdf_obj* value = inherited(pageIndex, key);
+        fz_rect r = guardedValue<fz_rect>([&](fz_context* ctx) { return pdf_to_rect(ctx, value); });
+        return r;  // pdf_to_rect orders the corners
+    }
+
+    DocumentRef doc_;
+    std::string path_;
+    int pages_;
+};
+
+}  // namespace
+
+std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path) {
+    const std::string shown = "\"" + fileName(path) + "\"";
+    if (!std::ifstream(path, std::ios::binary).is_open()) {
+        throw PdfError("The file " + shown + " cannot be found or read.");
+    }
+    pdf_document* raw = nullptr;
+    try {
+        guarded([&](fz_context* ctx) { raw = pdf_open_document(ctx, path.c_str()); });
+    } catch (const PdfError& e) {
+        throw PdfError("The file " + shown +
+                       " is not a PDF document or is damaged beyond repair (" + e.what() + ").");
+    }
+    DocumentRef doc = adoptDocument(raw);
+
+    bool locked = guardedValue<int>([&](fz_context* ctx) {
+        return pdf_needs_password(ctx, doc.get()) && !pdf_authenticate_password(ctx, doc.get(), "");
+    });
+    if (locked) {
+        throw PdfError("The file " + shown + " is protected by a password.");
+    }
+    int pages = 0;
+    try {
+        pages = guardedValue<int>([&](fz_context* ctx) { return pdf_count_pages(ctx, doc.get()); });
+    } catch (const PdfError& e) {
+        throw PdfError("The pages of " + shown + " cannot be read (" + std::string(e.what()) +
+                       ").");
+    }
+    return std::make_unique<MuPdfDocument>(std::move(doc), path, pages);
+}
+
+}  // namespace viewer::pdf

@@ -1,0 +1,94 @@
+#include "viewer/pdf/PdfObjects.h"
+
+#include <memory>
+
+namespace viewer::pdf::objects {
+
+pdf_obj* get(pdf_obj* dict, const char* key) {
+    return guardedValue<pdf_obj*>([&](fz_context* ctx) { return pdf_dict_gets(ctx, dict, key); });
+}
+
+pdf_obj* get(pdf_obj* dict, const char* key, const char* abbreviation) {
+    pdf_obj* value = get(dict, key);
+    return value != nullptr ? value : get(dict, abbreviation);
+}
+
+bool isName(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_is_name(ctx, obj); }) != 0;
+}
+
+bool isArray(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_is_array(ctx, obj); }) != 0;
+}
+
+bool isDict(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_is_dict(ctx, obj); }) != 0;
+}
+
+bool isStream(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_is_stream(ctx, obj); }) != 0;
+}
+
+bool isString(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_is_string(ctx, obj); }) != 0;
+}
+
+bool isNumber(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_is_number(ctx, obj); }) != 0;
+}
+
+std::optional<std::string> name(pdf_obj* obj) {
+    if (!isName(obj)) {
+        return std::nullopt;
+    }
+    const char* text =
+        guardedValue<const char*>([&](fz_context* ctx) { return pdf_to_name(ctx, obj); });
+    return std::string(text != nullptr ? text : "");
+}
+
+int arrayLength(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_array_len(ctx, obj); });
+}
+
+pdf_obj* arrayItem(pdf_obj* array, int index) {
+    return guardedValue<pdf_obj*>(
+        [&](fz_context* ctx) { return pdf_array_get(ctx, array, index); });
+}
+
+double real(pdf_obj* obj) {
+    return guardedValue<float>([&](fz_context* ctx) { return pdf_to_real(ctx, obj); });
+}
+
+int integer(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_to_int(ctx, obj); });
+}
+
+bool boolean(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_to_bool(ctx, obj); }) != 0;
+}
+
+int objectNumber(pdf_obj* obj) {
+    return guardedValue<int>([&](fz_context* ctx) { return pdf_to_num(ctx, obj); });
+}
+
+std::vector<std::uint8_t> stringBytes(pdf_obj* obj) {
+    const char* data = nullptr;
+    size_t size = 0;
+    guarded([&](fz_context* ctx) { data = pdf_to_string(ctx, obj, &size); });
+    if (data == nullptr) {
+        return {};
+    }
+    return std::vector<std::uint8_t>(data, data + size);
+}
+
+std::vector<std::uint8_t> streamBytes(pdf_obj* stream) {
+    fz_buffer* buffer = nullptr;
+    guarded([&](fz_context* ctx) { buffer = pdf_load_stream(ctx, stream); });
+    std::unique_ptr<fz_buffer, void (*)(fz_buffer*)> owner(
+        buffer, [](fz_buffer* b) { fz_drop_buffer(muContext(), b); });
+    unsigned char* data = nullptr;
+    size_t size = fz_buffer_storage(muContext(), buffer, &data);
+    return std::vector<std::uint8_t>(data, data + size);
+}
+
+}  // namespace viewer::pdf::objects
