@@ -1,0 +1,2 @@
+#pragma once
+#define MFC_API __attribute__((visibility("default")))

@@ -1,0 +1,44 @@
+// The colour model a writer sees in an image: its ColorSpaceInfo reduced to the cases the
+// TIFF and PSD tables distinguish, ICCBased spaces and bases standing for their device family.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/images/ColorSpaceInfo.h"
+#include "plugin/images/PageImage.h"
+#include "plugin/writers/SaveTypes.h"
+
+enum class ImageModel {
+    Gray,  // DeviceGray, CalGray, ICCBased gray
+    RGB,   // DeviceRGB, CalRGB, ICCBased RGB
+    CMYK,  // DeviceCMYK, ICCBased CMYK
+    Lab,
+    Separation,
+    IndexedRGB,   // over DeviceRGB, CalRGB or an ICCBased RGB base
+    IndexedCMYK,  // over DeviceCMYK or an ICCBased CMYK base
+    IndexedLab,
+    IndexedOther,  // over an ICCBased base of some other component count
+    Other,         // Unknown (DeviceN, ...) and ICCBased of some other component count
+};
+
+ImageModel imageModel(const ColorSpaceInfo& info);
+
+// Bytes of one colour-table entry for an Indexed model (0 for the others). For IndexedOther
+// this asks the host for the base's component count.
+int tableEntryBytes(const PageImage& image, ImageModel model);
+
+// Bytes one row needs to hold width × components samples of bitsPerComponent bits.
+std::uint64_t packedRowBytes(const PageImage& image);
+
+// kSaveWritten when the image can be read row by row into a valid file: a positive size, a
+// depth of 1, 2, 4, 8 or 16 (at most 8 for Indexed), the component count the model has, and
+// at least one whole packed row per image row in the decoded data. kSaveImageUnreadable
+// otherwise.
+SaveResult checkImage(const PageImage& image, ImageModel model);
+
+// Rows that building the thumbnail resource reads from the image (for the progress duration).
+int thumbnailRowReads(const PageImage& image);
+
+// The colour table of an Indexed image, copied into a zero-filled buffer of 256 entries of
+// entryBytes each, so that indices beyond the space's highest index read zeros.
+std::vector<std::uint8_t> readPaddedColorTable(const PageImage& image, int entryBytes);

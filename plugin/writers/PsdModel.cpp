@@ -1,0 +1,63 @@
+#include "plugin/writers/PsdModel.h"
+
+PsdModel psdModel(const PageImage& image, ImageModel model) {
+    const auto components = static_cast<std::uint16_t>(image.componentCount());
+    PsdModel m{model, kPsdGrayscale, 8, components, PsdRows::Samples, false, 0, 0, 0};
+    switch (model) {
+        case ImageModel::Gray:
+            if (image.bitsPerComponent == 1) {
+                m.mode = kPsdBitmap;
+                m.depth = 1;
+                m.rows = PsdRows::Bitmap;
+            }
+            break;
+        case ImageModel::Separation:
+            m.inverted = true;
+            break;
+        case ImageModel::RGB:
+            m.mode = kPsdRGB;
+            break;
+        case ImageModel::CMYK:
+            m.mode = kPsdCMYK;
+            m.inverted = true;
+            break;
+        case ImageModel::Lab:
+            m.mode = kPsdLab;
+            break;
+        case ImageModel::IndexedRGB:
+            m.mode = kPsdIndexed;
+            m.rows = PsdRows::Indices;
+            m.tableEntryBytes = 3;
+            break;
+        case ImageModel::IndexedCMYK:
+            m = {model, kPsdCMYK, 8, 4, PsdRows::TableEntries, true, 4, 0, 0};
+            break;
+        case ImageModel::IndexedLab:
+            m = {model, kPsdLab, 8, 3, PsdRows::TableEntries, false, 3, 0, 0};
+            break;
+        case ImageModel::IndexedOther: {
+            // The base's components through the table: gray for one, ink channels otherwise.
+            const int entry = tableEntryBytes(image, model);
+            m = {model,
+                 entry == 1 ? kPsdGrayscale : kPsdMultichannel,
+                 8,
+                 static_cast<std::uint16_t>(entry),
+                 PsdRows::TableEntries,
+                 entry != 1,
+                 entry,
+                 0,
+                 0};
+            break;
+        }
+        case ImageModel::Other:
+            // No Photoshop mode matches (DeviceN and the like): the components are ink amounts,
+            // kept as one inverted gray channel or as Multichannel spot channels.
+            m.mode = components == 1 ? kPsdGrayscale : kPsdMultichannel;
+            m.inverted = true;
+            break;
+    }
+    const auto width = static_cast<std::uint64_t>(image.width);
+    m.rowBytes = m.rows == PsdRows::Bitmap ? (width + 7) / 8 : width;
+    m.dataLength = m.rowBytes * m.channels * static_cast<std::uint64_t>(image.height);
+    return m;
+}

@@ -1,0 +1,163 @@
+#include "plugin/writers/PsdWriter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/mfc/File.h"
+#include "plugin/images/HostProgress.h"
+#include "plugin/writers/ByteOrder.h"
+#include "plugin/writers/ImageRows.h"
+#include "plugin/writers/PsdModel.h"
+#include "plugin/writers/ResourceBlock.h"
+
+namespace {
+
+// A version 1 document holds at most 30000 pixels a side and 56 channels.
+constexpr std::int32_t kMaxPsdSide = 30000;
+constexpr int kMaxPsdChannels = 56;
+
+std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& model,
+                                     const std::vector<std::uint8_t>& table,
+                                     const std::vector<const ResourceBlock*>& resources) {
+    std::vector<std::uint8_t> head;
+    appendBytes(head, "8BPS", 4);
+    append16(head, 1);
+    head.insert(head.end(), 6, 0);
+    append16(head, model.channels);
+    append32(head, static_cast<std::uint32_t>(image.height));
+    append32(head, static_cast<std::uint32_t>(image.width));
+    append16(head, model.depth);
+    append16(head, model.mode);
+    if (model.mode == kPsdIndexed) {
+        append32(head, 768);
+        for (int component = 0; component < 3; ++component) {
+            for (int i = 0; i < 256; ++i) {
+                head.push_back(table[3 * i + component]);
+            }
+        }
+    } else {
+        append32(head, 0);
+    }
+    std::uint32_t resourcesLength = 0;
+    for (const ResourceBlock* block : resources) {
+        resourcesLength += block->length();
+    }
+    append32(head, resourcesLength);
+    for (const ResourceBlock* block : resources) {
+        head.insert(head.end(), block->bytes.begin(), block->bytes.end());
+    }
+    append32(head, 0);  // no layer and mask information
+    append16(head, 0);  // raw image data
+    return head;
+}
+
+// Fills the channel rows of one image row: channel c occupies out[c * width, (c + 1) * width).
+void channelRows(const std::uint8_t* u, const PageImage& image, const PsdModel& model,
+                 const std::vector<std::uint8_t>& table, std::vector<std::uint8_t>& out) {
+    const auto width = static_cast<std::size_t>(image.width);
+    const std::size_t channels = model.channels;
+    const std::uint8_t scale = image.sampleScale();
+    const std::uint8_t flip = model.inverted ? 255 : 0;
+    switch (model.rows) {
+        case PsdRows::Samples:
+            for (std::size_t c = 0; c < channels; ++c) {
+                std::uint8_t* channel = &out[c * width];
+                for (std::size_t x = 0; x < width; ++x) {
+                    channel[x] = static_cast<std::uint8_t>((u[x * channels + c] * scale) ^ flip);
+                }
+            }
+            break;
+        case PsdRows::Indices:
+            std::copy_n(u, width, out.begin());
+            break;
+        case PsdRows::TableEntries: {
+            const auto e = static_cast<std::size_t>(model.tableEntryBytes);
+            for (std::size_t c = 0; c < channels; ++c) {
+                std::uint8_t* channel = &out[c * width];
+                for (std::size_t x = 0; x < width; ++x) {
+                    channel[x] = static_cast<std::uint8_t>(table[u[x] * e + c] ^ flip);
+                }
+            }
+            break;
+        }
+        case PsdRows::Bitmap:
+            break;
+    }
+}
+
+void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
+                    std::uint64_t dataStart, const std::vector<std::uint8_t>& table) {
+    const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
+    const auto height = static_cast<std::uint64_t>(image.height);
+    std::vector<std::uint8_t> out(std::size_t(rowBytes) * model.channels);
+
+    file.Seek(static_cast<std::int64_t>(dataStart), CFile::begin);
+    for (std::uint64_t y = 0; y < height; ++y) {
+        if (model.rows == PsdRows::Bitmap) {
+            // The mode stores 1 for black, the opposite of a gray sample.
+            const std::uint8_t* packed = rows.readPacked();
+            for (std::uint32_t i = 0; i < rowBytes; ++i) {
+                out[i] = static_cast<std::uint8_t>(255 - packed[i]);
+            }
+            file.Write(out.data(), rowBytes);
+            continue;
+        }
+        channelRows(rows.readUnpacked(), image, model, table, out);
+        if (model.channels == 1) {
+            file.Write(out.data(), rowBytes);
+            continue;
+        }
+        // Planar: each channel row goes to its place in its channel's plane.
+        for (std::uint64_t c = 0; c < model.channels; ++c) {
+            file.Seek(static_cast<std::int64_t>(dataStart + (c * height + y) * rowBytes),
+                      CFile::begin);
+            file.Write(&out[c * rowBytes], rowBytes);
+        }
+    }
+}
+
+}  // namespace
+
+SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
+    const ImageModel colorModel = imageModel(image.colorSpaceInfo);
+    if (const SaveResult refused = checkImage(image, colorModel); refused != kSaveWritten) {
+        return refused;
+    }
+    const PsdModel model = psdModel(image, colorModel);
+    if (image.width > kMaxPsdSide || image.height > kMaxPsdSide ||
+        model.channels > kMaxPsdChannels) {
+        return kSaveImageTooLarge;
+    }
+    const bool thumbnail = (flags & kSaveThumbnail) && model.mode != kPsdIndexed;
+
+    hostProgress().start(image.height + (thumbnail ? thumbnailRowReads(image) : 0));
+    std::vector<std::uint8_t> table;
+    if (model.tableEntryBytes != 0) {
+        table = readPaddedColorTable(image, model.tableEntryBytes);
+    }
+    const ResourceBlock resolution = buildResolutionResource(image);
+    ResourceBlock thumbnailBlock;
+    std::vector<const ResourceBlock*> resources{&resolution};
+    if (thumbnail) {
+        thumbnailBlock = buildThumbnailResource(image);
+        resources.push_back(&thumbnailBlock);
+    }
+    const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources);
+
+    ImageRows rows(image);
+    // A file that cannot be created is reported by the first write, as an invalid handle.
+    CFile file;
+    file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    try {
+        file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
+        file.SetLength(head.size() + model.dataLength);
+        writeImageData(file, rows, image, model, head.size(), table);
+        file.Close();
+    } catch (const CFileException& error) {
+        file.Abort();
+        return saveResultFromCause(error.m_cause);
+    }
+    rows.close();
+    return kSaveWritten;
+}

@@ -1,0 +1,12 @@
+// Writes one page image as a flattened, uncompressed, planar Photoshop document (version 1).
+#pragma once
+
+#include <string>
+
+#include "plugin/images/PageImage.h"
+#include "plugin/writers/SaveTypes.h"
+
+// Replaces any file at path; of the flags only kSaveThumbnail matters. The caller has begun the
+// host progress operation; the writer sets its duration. File errors come back as their cause
+// and leave the partial file; host errors while reading the image pass through.
+SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags);

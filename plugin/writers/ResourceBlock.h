@@ -1,0 +1,30 @@
+// Photoshop image resources, each built as one complete block ready to be copied into a file:
+// the resolution resource (ID 1005) and the thumbnail resource (ID 1033). Every number in a
+// block is big-endian, also inside a little-endian TIFF.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "plugin/images/PageImage.h"
+
+struct ResourceBlock {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t length() const { return static_cast<std::uint32_t>(bytes.size()); }
+};
+
+struct ThumbnailSize {
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+// The embedded thumbnail's size: 112 pixels on the longer side, the other in proportion
+// (truncated, at least 1).
+ThumbnailSize thumbnailResourceSize(std::uint32_t width, std::uint32_t height);
+
+// Renders the thumbnail (reading the image once) and wraps it as resource 1033, pixels
+// stored blue, green, red.
+ResourceBlock buildThumbnailResource(PageImage& image);
+
+// Resource 1005: both resolutions as pixels per inch in 16.16 fixed point, shown in centimetres.
+ResourceBlock buildResolutionResource(const PageImage& image);

@@ -1,0 +1,59 @@
+#include "plugin/writers/TiffModel.h"
+
+TiffModel tiffModel(const PageImage& image, ImageModel model) {
+    const auto bpc = static_cast<std::uint16_t>(image.bitsPerComponent);
+    const auto components = static_cast<std::uint16_t>(image.componentCount());
+    TiffModel m{model, kTiffBlackIsZero, bpc, components, TiffRows::AsStored, 0, false, 0, 0};
+    switch (model) {
+        case ImageModel::Gray:
+            m.photometric = kTiffBlackIsZero;
+            break;
+        case ImageModel::RGB:
+            m.photometric = kTiffRGB;
+            break;
+        case ImageModel::CMYK:
+            m.photometric = kTiffSeparated;
+            break;
+        case ImageModel::Lab:
+            m = {model, kTiffCIELab, 8, 3, TiffRows::Lab, 0, false, 0, 0};
+            break;
+        case ImageModel::Separation:
+            m = {model, kTiffBlackIsZero, 8, 1, TiffRows::InvertedGray, 0, false, 0, 0};
+            break;
+        case ImageModel::IndexedRGB:
+            m.photometric = kTiffPalette;
+            m.tableEntryBytes = 3;
+            break;
+        case ImageModel::IndexedCMYK:
+            m = {model, kTiffSeparated, 8, 4, TiffRows::TableEntries, 4, false, 0, 0};
+            break;
+        case ImageModel::IndexedLab:
+            m = {model, kTiffCIELab, 8, 3, TiffRows::TableEntries, 3, false, 0, 0};
+            break;
+        case ImageModel::IndexedOther: {
+            // The base's components through the table: gray for one, separations otherwise.
+            const int entry = tableEntryBytes(image, model);
+            const auto samples = static_cast<std::uint16_t>(entry);
+            m = {model,
+                 entry == 1 ? kTiffBlackIsZero : kTiffSeparated,
+                 8,
+                 samples,
+                 TiffRows::TableEntries,
+                 entry,
+                 entry != 1,
+                 0,
+                 0};
+            break;
+        }
+        case ImageModel::Other:
+            // Colour models with no TIFF counterpart (DeviceN and the like) hold ink amounts:
+            // one channel as WhiteIsZero, several as separations that are not CMYK.
+            m.photometric = components == 1 ? kTiffWhiteIsZero : kTiffSeparated;
+            m.inks = components != 1;
+            break;
+    }
+    const std::uint64_t width = static_cast<std::uint64_t>(image.width);
+    m.rowBytes = m.rows == TiffRows::AsStored ? packedRowBytes(image) : width * m.samplesPerPixel;
+    m.dataLength = m.rowBytes * static_cast<std::uint64_t>(image.height);
+    return m;
+}

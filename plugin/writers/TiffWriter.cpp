@@ -1,0 +1,157 @@
+#include "plugin/writers/TiffWriter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/mfc/File.h"
+#include "plugin/images/HostProgress.h"
+#include "plugin/writers/ByteOrder.h"
+#include "plugin/writers/ImageRows.h"
+#include "plugin/writers/TiffDirectory.h"
+
+namespace {
+
+// Every offset and byte count of a TIFF file is a 32-bit LONG.
+constexpr std::uint64_t kMaxTiffFileLength = 0xFFFFFFFFull;
+
+// Header, entry count, the entries with their offsets assigned, and the 0 that ends the
+// directory list. Returns the file length the layout adds up to.
+std::uint64_t layOutHead(const std::vector<TiffEntry>& entries, ByteOrder order,
+                         std::vector<std::uint8_t>& head) {
+    const auto n = static_cast<std::uint16_t>(entries.size());
+    appendBytes(head, order == ByteOrder::LittleEndian ? "II" : "MM", 2);
+    append16(head, 42, order);
+    append32(head, 8, order);
+    append16(head, n, order);
+    std::uint64_t offset = 14 + 12 * std::uint64_t{n};
+    for (const TiffEntry& entry : entries) {
+        append16(head, entry.tag, order);
+        append16(head, entry.type, order);
+        if (entry.outOfLine()) {
+            append32(head, entry.count, order);
+            append32(head, static_cast<std::uint32_t>(offset), order);
+            offset += entry.dataLength;
+        } else if (!entry.data.empty()) {
+            append32(head, entry.count, order);
+            head.insert(head.end(), entry.data.begin(), entry.data.end());
+            head.insert(head.end(), 4 - entry.data.size(), 0);
+        } else if (entry.type == kTiffShort) {
+            append32(head, 1, order);
+            append16(head, static_cast<std::uint16_t>(entry.value), order);
+            append16(head, 0, order);
+        } else {
+            append32(head, 1, order);
+            append32(head, entry.value, order);
+        }
+    }
+    append32(head, 0, order);
+    return offset;
+}
+
+void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const TiffModel& model,
+                    ByteOrder order, const std::vector<std::uint8_t>& table) {
+    const auto width = static_cast<std::size_t>(image.width);
+    const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
+    const std::uint8_t scale = image.sampleScale();
+    const bool swap16 = model.rows == TiffRows::AsStored && model.bitsPerSample == 16 &&
+                        order == ByteOrder::LittleEndian;
+    std::vector<std::uint8_t> out(rowBytes);
+
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        if (model.rows == TiffRows::AsStored) {
+            const std::uint8_t* packed = rows.readPacked();
+            if (!swap16) {
+                file.Write(packed, rowBytes);
+                continue;
+            }
+            // The host delivers 16-bit samples big-endian, as a PDF stores them.
+            for (std::uint32_t i = 0; i + 1 < rowBytes; i += 2) {
+                out[i] = packed[i + 1];
+                out[i + 1] = packed[i];
+            }
+            file.Write(out.data(), rowBytes);
+            continue;
+        }
+
+        const std::uint8_t* u = rows.readUnpacked();
+        switch (model.rows) {
+            case TiffRows::Lab:
+                for (std::size_t x = 0; x < width; ++x) {
+                    out[3 * x] = static_cast<std::uint8_t>(u[3 * x] * scale);
+                    out[3 * x + 1] = static_cast<std::uint8_t>(u[3 * x + 1] * scale - 128);
+                    out[3 * x + 2] = static_cast<std::uint8_t>(u[3 * x + 2] * scale - 128);
+                }
+                break;
+            case TiffRows::InvertedGray:
+                for (std::size_t x = 0; x < width; ++x) {
+                    out[x] = static_cast<std::uint8_t>(255 - u[x] * scale);
+                }
+                break;
+            case TiffRows::TableEntries: {
+                const auto e = static_cast<std::size_t>(model.tableEntryBytes);
+                for (std::size_t x = 0; x < width; ++x) {
+                    const std::uint8_t* entry = &table[u[x] * e];
+                    std::copy_n(entry, e, &out[x * e]);
+                }
+                if (model.model == ImageModel::IndexedLab) {
+                    for (std::size_t x = 0; x < width; ++x) {
+                        out[3 * x + 1] = static_cast<std::uint8_t>(out[3 * x + 1] - 128);
+                        out[3 * x + 2] = static_cast<std::uint8_t>(out[3 * x + 2] - 128);
+                    }
+                }
+                break;
+            }
+            case TiffRows::AsStored:
+                break;
+        }
+        file.Write(out.data(), rowBytes);
+    }
+}
+
+}  // namespace
+
+SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
+    const ImageModel colorModel = imageModel(image.colorSpaceInfo);
+    if (const SaveResult refused = checkImage(image, colorModel); refused != kSaveWritten) {
+        return refused;
+    }
+    const TiffModel model = tiffModel(image, colorModel);
+    if (model.dataLength > kMaxTiffFileLength) {
+        return kSaveImageTooLarge;
+    }
+    const ByteOrder order =
+        (flags & kSaveLittleEndian) ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
+
+    hostProgress().start(image.height + ((flags & kSaveThumbnail) ? thumbnailRowReads(image) : 0));
+    const std::vector<TiffEntry> entries = buildTiffDirectory(image, model, flags);
+    std::vector<std::uint8_t> head;
+    if (layOutHead(entries, order, head) > kMaxTiffFileLength) {
+        return kSaveImageTooLarge;
+    }
+    std::vector<std::uint8_t> table;
+    if (model.rows == TiffRows::TableEntries) {
+        table = readPaddedColorTable(image, model.tableEntryBytes);
+    }
+
+    ImageRows rows(image);
+    // A file that cannot be created is reported by the first write, as an invalid handle.
+    CFile file;
+    file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    try {
+        file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
+        for (const TiffEntry& entry : entries) {
+            if (entry.outOfLine() && !entry.data.empty()) {
+                file.Write(entry.data.data(), entry.dataLength);
+            } else if (entry.tag == kTagStripOffsets) {
+                writeImageData(file, rows, image, model, order, table);
+            }
+        }
+        file.Close();
+    } catch (const CFileException& error) {
+        file.Abort();
+        return saveResultFromCause(error.m_cause);
+    }
+    rows.close();
+    return kSaveWritten;
+}

@@ -1,0 +1,12 @@
+// Writes one page image as an uncompressed single-strip TIFF 6.0 file in its own colour model.
+#pragma once
+
+#include <string>
+
+#include "plugin/images/PageImage.h"
+#include "plugin/writers/SaveTypes.h"
+
+// Replaces any file at path. The caller has begun the host progress operation; the writer
+// sets its duration. File errors come back as their cause and leave the partial file; host
+// errors while reading the image pass through.
+SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags);
