@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "plugin/images/ColorSpaceInfo.h"
 #include "sdk/CoreTypes.h"
@@ -44,4 +45,10 @@ public:
     std::int32_t xResolution = 0;
     // Bit c set: component c has the inverting decode array [1 0].
     std::uint32_t invertedComponents = 0;
+
+private:
+    // Length of a packed row as the image's size and depth define it.
+    std::uint64_t packedRowBytes() const;
+    // XORed into every packed row read; built by openDataStream from invertedComponents.
+    std::vector<std::uint8_t> rowInvertMask_;
 };
