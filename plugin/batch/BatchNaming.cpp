@@ -1,0 +1,44 @@
+#include "plugin/batch/BatchNaming.h"
+
+int digitCount(std::int64_t n) {
+    int digits = 1;
+    for (n = n < 0 ? -n : n; n >= 10; n /= 10) {
+        ++digits;
+    }
+    return digits;
+}
+
+std::string pad(std::int64_t n, int width) {
+    std::string text = std::to_string(n);
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, width - text.size(), '0');
+    }
+    return text;
+}
+
+std::string documentName(const std::string& diPath) {
+    auto slash = diPath.rfind('/');
+    return slash == std::string::npos ? diPath : diPath.substr(slash + 1);
+}
+
+std::string documentFolderBase(const std::string& outputFolder, const std::string& docName) {
+    std::string base = outputFolder;
+    if (base.empty() || base.back() != '\\') {
+        base += '\\';
+    }
+    return base + docName;
+}
+
+std::string documentFolderCandidate(const std::string& base, int k) { return base + pad(k, 4); }
+
+std::string pagePrefix(int pageNumber, int pageWidth) { return "Page-" + pad(pageNumber, pageWidth); }
+
+std::string imageFileName(const std::string& folder, int pageNumber, int pageWidth,
+                          int imageNumber, int imageWidth, std::int32_t outputFormat) {
+    return folder + pagePrefix(pageNumber, pageWidth) + "_Image-" + pad(imageNumber, imageWidth) +
+           (outputFormat == 0 ? ".psd" : ".tif");
+}
+
+std::uint8_t batchSaveFlags(const Settings& s) {
+    return static_cast<std::uint8_t>((s.tiffByteOrder == 0 ? 1 : 0) | (s.embedThumbnail == 1 ? 2 : 0));
+}

@@ -1,0 +1,28 @@
+// The names a batch run gives its folders and files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plugin/settings/Settings.h"
+
+// Decimal digits of n (1 for 0).
+int digitCount(std::int64_t n);
+// n in decimal, zero-padded to width digits; wider numbers are not cut.
+std::string pad(std::int64_t n, int width);
+
+// The document's file name: what follows the last "/" of its device-independent path.
+std::string documentName(const std::string& diPath);
+// The output folder with a "\" appended when it has none, followed by the document name.
+std::string documentFolderBase(const std::string& outputFolder, const std::string& docName);
+// The k-th alternative when base exists: base followed by k padded to four digits.
+std::string documentFolderCandidate(const std::string& base, int k);
+
+// "Page-" + pad(page, pageWidth), the name of a page's subfolder and the start of its files.
+std::string pagePrefix(int pageNumber, int pageWidth);
+// folder + "Page-03_Image-1.tif" (or ".psd" for outputFormat 0).
+std::string imageFileName(const std::string& folder, int pageNumber, int pageWidth,
+                          int imageNumber, int imageWidth, std::int32_t outputFormat);
+
+// The writers' flags for a batch: bit 0 for the IBM PC byte order, bit 1 for a thumbnail.
+std::uint8_t batchSaveFlags(const Settings& s);

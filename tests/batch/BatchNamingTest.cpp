@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "plugin/batch/BatchNaming.h"
+
+namespace {
+
+TEST(BatchNaming, PaddingToTheWidthOfTheLastNumber) {
+    struct Case {
+        std::int64_t n;
+        int width;
+        const char* text;
+    };
+    for (Case c : {Case{3, 2, "03"}, Case{10, 2, "10"}, Case{7, 1, "7"}, Case{95, 3, "095"},
+                   Case{105, 3, "105"}, Case{10000, 4, "10000"}, Case{1, 4, "0001"},
+                   Case{0, 1, "0"}}) {
+        EXPECT_EQ(pad(c.n, c.width), c.text) << c.n << " to " << c.width;
+    }
+    EXPECT_EQ(digitCount(9), 1);
+    EXPECT_EQ(digitCount(10), 2);
+    EXPECT_EQ(digitCount(120), 3);
+}
+
+TEST(BatchNaming, DocumentFolders) {
+    EXPECT_EQ(documentName("/home/user/report.pdf"), "report.pdf");
+    EXPECT_EQ(documentName("report.pdf"), "report.pdf");
+    EXPECT_EQ(documentFolderBase("C:\\out", "report.pdf"), "C:\\out\\report.pdf");
+    EXPECT_EQ(documentFolderBase("C:\\out\\", "report.pdf"), "C:\\out\\report.pdf");
+    EXPECT_EQ(documentFolderBase("", "report.pdf"), "\\report.pdf");
+    const std::string base = "C:\\out\\report.pdf";
+    EXPECT_EQ(documentFolderCandidate(base, 1), base + "0001");
+    EXPECT_EQ(documentFolderCandidate(base, 10), base + "0010");
+    EXPECT_EQ(documentFolderCandidate(base, 1000), base + "1000");
+    EXPECT_EQ(documentFolderCandidate(base, 10000), base + "10000");
+}
+
+TEST(BatchNaming, FileNames) {
+    EXPECT_EQ(imageFileName("C:\\out\\report.pdf\\Page-03\\", 3, 2, 1, 1, 1),
+              "C:\\out\\report.pdf\\Page-03\\Page-03_Image-1.tif");
+    EXPECT_EQ(imageFileName("D\\", 3, 2, 10, 2, 0), "D\\Page-03_Image-10.psd");
+    EXPECT_EQ(imageFileName("D\\", 7, 1, 1, 2, 1), "D\\Page-7_Image-01.tif");
+}
+
+TEST(BatchNaming, SaveFlags) {
+    Settings s;
+    EXPECT_EQ(batchSaveFlags(s), 3);  // IBM PC order, thumbnail
+    s.tiffByteOrder = 5;
+    EXPECT_EQ(batchSaveFlags(s), 2);
+    s.embedThumbnail = 2;  // only 1 means on
+    EXPECT_EQ(batchSaveFlags(s), 0);
+}
+
+}  // namespace
