@@ -4,6 +4,7 @@
 
 #include "plugin/host/HostServices.h"
 #include "plugin/host/Notifications.h"
+#include "plugin/settings/SettingsStore.h"
 #include "sdk/HostCalls.h"
 
 namespace {
@@ -33,6 +34,8 @@ ASBool initPlugin() {
                               nullptr);
     AVAppRegisterNotification(kAVAppWillQuit, ext, sdk::makeCallback(ext, &onHostQuitting),
                               nullptr);
+    // The colour conversion tables are constants compiled in: nothing to fill.
+    loadSettings();
     return kASTrue;
 }
 

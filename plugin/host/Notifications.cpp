@@ -1,7 +1,8 @@
 #include "plugin/host/Notifications.h"
 
-// The tool window and the settings hook in here; until they exist there is nothing to reopen
-// at start-up and nothing to save at quit.
+#include "plugin/settings/SettingsStore.h"
+
+// The tool window reopens here once it exists; until then there is nothing to do at start-up.
 void onHostStarted(void*) {}
 
-void onHostQuitting(void*) {}
+void onHostQuitting(void*) { saveSettings(); }

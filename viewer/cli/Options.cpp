@@ -13,6 +13,8 @@ Orlenta is a PDF host that runs the Orlenta plug-in, which takes the raster imag
 the pages of a PDF and writes each one as a TIFF or Photoshop file.
 
 Commands:
+  extract FILE.pdf   write every image of FILE's pages to TIFF or Photoshop files
+                     (orlenta extract --help tells more)
   plugins            load the plug-ins, report each one, and quit
   info FILE.pdf      open FILE and list the elements and images of every page
   help               show this text
@@ -29,7 +31,8 @@ Host behaviour, for testing how plug-ins react:
   --table-version NAME=HEX  serve the function table NAME only up to version HEX
   --extensions-menu         start with an "Extensions" menu in the menu bar
 
-Exit status: 0 success, 2 usage error, 3 the document could not be opened.
+Exit status: 0 success, 1 a file could not be saved, 2 usage error, 3 the document
+could not be opened.
 )";
 
 namespace {

@@ -2,6 +2,8 @@
 // quits.
 #include <cstdio>
 
+#include "viewer/cli/ExtractCommand.h"
+#include "viewer/cli/ExtractOptions.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/InfoCommand.h"
 #include "viewer/cli/Options.h"
@@ -18,6 +20,19 @@ int main(int argc, char** argv) {
     if (options->command == "help") {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    if (options->command == "extract") {
+        std::string problem;
+        auto extract = parseExtractOptions(options->arguments, problem);
+        if (!extract) {
+            std::fprintf(stderr, "orlenta: %s\n\n%s", problem.c_str(), kExtractUsage);
+            return 2;
+        }
+        if (extract->help) {
+            std::fputs(kExtractUsage, stdout);
+            return 0;
+        }
+        return runExtract(*extract, *options);
     }
     if (options->command != "plugins" && options->command != "info") {
         std::fprintf(stderr, "orlenta: unknown command %s\n\n%s", options->command.c_str(), kUsage);

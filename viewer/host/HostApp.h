@@ -63,6 +63,9 @@ public:
     void closeDocument();
     AVDoc activeDoc() const { return activeDoc_.get(); }
     void setCurrentPage(int pageIndex);
+    // The page most recently acquired by a plug-in (zero-based), -1 before any.
+    int lastAcquiredPage() const { return lastAcquiredPage_; }
+    void noteAcquiredPage(int pageIndex) { lastAcquiredPage_ = pageIndex; }
 
     // Notifications and menus as the host drives them.
     void addNotification(const Notification& n) { notifications_.push_back(n); }
@@ -120,6 +123,7 @@ private:
     std::vector<std::unique_ptr<AVMenuRec>> menus_;
     std::vector<std::unique_ptr<AVMenuItemRec>> menuItems_;
     std::unique_ptr<AVDocRec> activeDoc_;
+    int lastAcquiredPage_ = -1;
     std::vector<AlertRecord> alerts_;
     std::function<void(const AlertRecord&)> alertSink_;
     ProgressRecord progress_;

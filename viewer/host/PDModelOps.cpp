@@ -47,6 +47,7 @@ PDPage PDDocAcquirePage(PDDoc doc, PDPageNumber pageNumber) {
     }
     PDPageRec& page = doc->page(pageNumber);
     ++page.refs;
+    HostApp::instance().noteAcquiredPage(pageNumber);
     return &page;
 }
 

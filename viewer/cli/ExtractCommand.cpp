@@ -1,0 +1,194 @@
+#include "viewer/cli/ExtractCommand.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "platform/win/ScriptedUser.h"
+#include "platform/win/WinShell.h"
+#include "viewer/cli/HostSession.h"
+#include "viewer/cli/ProgressReporter.h"
+#include "viewer/host/HostApp.h"
+
+namespace viewer::cli {
+
+namespace {
+
+// Control identifiers of the plug-in's dialogs.
+constexpr int kOk = 1;
+constexpr int kPageRangeOptions = 1051, kPageRangeAll = 1052, kPageRangeCurrent = 1053,
+              kPageRangePages = 1054, kPageRangeFrom = 1055, kPageRangeTo = 1056;
+constexpr int kPrefsFormat = 1043, kPrefsThumbnail = 1044, kPrefsIbmPc = 1046,
+              kPrefsMacintosh = 1047, kPrefsBrowse = 1038, kPrefsSubfolders = 1048;
+constexpr const char kPageRangeCaption[] = "Orlenta Process Current File";
+constexpr const char kPreferencesCaption[] = "Orlenta Preferences";
+constexpr const char kSaveErrorHeading[] = "Orlenta. There is error during saving a file:";
+
+// A step that sets a check box to the wanted state by clicking it when it differs.
+Script::StepFn setCheck(int id, bool on) {
+    return [id, on](Script& script, std::string& problem) {
+        HWND box = user::FindControl(script.current(), id);
+        if (box == nullptr) {
+            problem = "no check box " + std::to_string(id);
+            return Script::Result::Failed;
+        }
+        if ((user::CheckState(box) == BST_CHECKED) != on && !user::Click(box)) {
+            problem = "check box " + std::to_string(id) + " cannot be clicked";
+            return Script::Result::Failed;
+        }
+        return Script::Result::Done;
+    };
+}
+
+// What a person answering the dialogs for these options would do.
+void queueAnswers(const ExtractOptions& o, Script& script) {
+    script.waitForWindow(kPageRangeCaption);
+    script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
+    if (o.format) {
+        script.choose(kPrefsFormat,
+                      *o.format == ExtractOptions::Format::Tiff ? "TIFF 6.0" : "Adobe Photoshop");
+    }
+    if (o.littleEndian) {
+        script.click(*o.littleEndian ? kPrefsIbmPc : kPrefsMacintosh);
+    }
+    if (o.thumbnail) {
+        script.step("set Thumbnail", setCheck(kPrefsThumbnail, *o.thumbnail));
+    }
+    if (o.subfolders) {
+        script.step("set Make Subfolders", setCheck(kPrefsSubfolders, *o.subfolders));
+    }
+    script.click(kPrefsBrowse)
+        .waitForWindow(kFolderBrowserCaption)
+        .replaceText(kFolderBrowserEditId, o.output)
+        .click(kOk)
+        .waitForWindow(kPreferencesCaption)
+        .click(kOk)
+        .waitForWindow(kPageRangeCaption);
+    switch (o.range) {
+        case ExtractOptions::Range::All: script.click(kPageRangeAll); break;
+        case ExtractOptions::Range::Current: script.click(kPageRangeCurrent); break;
+        case ExtractOptions::Range::Pages:
+            script.replaceText(kPageRangeFrom, std::to_string(o.from))
+                .replaceText(kPageRangeTo, std::to_string(o.to))
+                .click(kPageRangePages);
+            break;
+    }
+    script.click(kOk);
+}
+
+std::set<std::filesystem::path> imageFiles(const std::string& folder) {
+    std::set<std::filesystem::path> files;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        auto ext = it->path().extension();
+        if (it->is_regular_file(ec) && (ext == ".tif" || ext == ".psd")) {
+            files.insert(it->path());
+        }
+    }
+    return files;
+}
+
+bool pluginRunning(const HostSession& session) {
+    for (const LoadedPlugin& p : session.plugins()) {
+        if (p.state == PluginState::Running && p.name == "KLOV:Orlenta") {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int runExtract(const ExtractOptions& o, const Options& global) {
+    if (o.configDir) {
+        setenv("XDG_CONFIG_HOME", o.configDir->c_str(), 1);
+    }
+    if (!std::filesystem::is_directory(o.output)) {
+        std::fprintf(stderr, "orlenta: the output folder %s does not exist\n", o.output.c_str());
+        return 2;
+    }
+
+    ProgressReporter reporter(isatty(STDERR_FILENO) != 0);
+    bool saveFailed = false;
+    HostSession session(global.host, global.pluginPaths);
+    HostApp& app = HostApp::instance();
+    app.setAlertSink([&](const AlertRecord& alert) {
+        reporter.finish();
+        std::fprintf(stderr, "orlenta: alert: %s\n", alert.message.c_str());
+        saveFailed |= alert.message.rfind(kSaveErrorHeading, 0) == 0;
+    });
+    app.setProgressSink([&](const ProgressRecord& p) { reporter.update(p, app.lastAcquiredPage() + 1); });
+    std::vector<std::string> messages;
+    SetMessageBoxObserver([&](const MessageBoxRecord& box) {
+        reporter.finish();
+        std::fprintf(stderr, "orlenta: message: %s\n", box.text.c_str());
+        messages.push_back(box.text);
+    });
+    if (!pluginRunning(session)) {
+        session.reportPlugins();
+        std::fprintf(stderr, "orlenta: the Orlenta plug-in is not running\n");
+        return 1;
+    }
+
+    try {
+        app.openDocument(o.file);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
+        return 3;
+    }
+    const int pageCount = app.activeDoc()->pdDoc.pdf->pageCount();
+    if (o.currentPage > pageCount) {
+        std::fprintf(stderr, "orlenta: --current-page %d: the document has %d pages\n",
+                     o.currentPage, pageCount);
+        return 2;
+    }
+    app.setCurrentPage(o.currentPage - 1);
+
+    Script& script = Script::Get();
+    script.reset();
+    script.setAutoAnswerMessageBoxes(true);
+    script.setErrorSink([&](const std::string& e) {
+        reporter.finish();
+        std::fprintf(stderr, "orlenta: %s\n", e.c_str());
+    });
+    queueAnswers(o, script);
+
+    const auto before = imageFiles(o.output);
+    if (!app.executeMenuItem("KLOV:ORProcCurFile")) {
+        std::fprintf(stderr, "orlenta: \"Process Current File\" is not available\n");
+        return 1;
+    }
+    reporter.finish();
+
+    if (script.failed() || script.pending() > 0) {
+        bool rangeRefused = false;
+        for (const std::string& m : messages) {
+            rangeRefused |= m.rfind("Please select an integer", 0) == 0;
+        }
+        std::fprintf(stderr, "orlenta: the dialogs did not take the options given\n");
+        return rangeRefused ? 2 : 1;
+    }
+
+    const auto after = imageFiles(o.output);
+    std::set<std::filesystem::path> written;
+    for (const auto& f : after) {
+        if (!before.contains(f)) {
+            written.insert(f);
+        }
+    }
+    std::filesystem::path where = o.output;
+    if (!written.empty()) {
+        // The document folder: the first level below the output folder.
+        auto relative = written.begin()->lexically_relative(o.output);
+        where /= *relative.begin();
+    }
+    std::printf("Wrote %zu file%s to %s\n", written.size(), written.size() == 1 ? "" : "s",
+                where.string().c_str());
+    return saveFailed ? 1 : 0;
+}
+
+}  // namespace viewer::cli

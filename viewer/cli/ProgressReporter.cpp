@@ -1,0 +1,50 @@
+#include "viewer/cli/ProgressReporter.h"
+
+#include <cstdio>
+#include <string>
+
+namespace viewer::cli {
+
+void ProgressReporter::update(const ProgressRecord& p, int pageNumber) {
+    if (p.beginCount != beginCount_) {  // a new page
+        beginCount_ = p.beginCount;
+        image_ = 0;
+        lastDuration_ = -1;
+    }
+    if (!p.active) {
+        return;
+    }
+    if (p.duration != lastDuration_ && p.value == 0) {  // a writer started the next image
+        lastDuration_ = p.duration;
+        ++image_;
+        lastPercent_ = -1;
+        if (!terminal_ && image_ > 0) {
+            std::fprintf(stderr, "Page %d: image %d\n", pageNumber, image_);
+        }
+    }
+    if (!terminal_ || image_ == 0) {
+        return;
+    }
+    int percent = p.duration > 0 ? static_cast<int>(100LL * p.value / p.duration) : 0;
+    percent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+    if (percent == lastPercent_) {
+        return;
+    }
+    lastPercent_ = percent;
+    constexpr int kWidth = 30;
+    std::string bar(kWidth * percent / 100, '#');
+    bar.resize(kWidth, ' ');
+    std::fprintf(stderr, "\rPage %d: image %d [%s] %3d%%", pageNumber, image_, bar.c_str(),
+                 percent);
+    std::fflush(stderr);
+    drawn_ = true;
+}
+
+void ProgressReporter::finish() {
+    if (drawn_) {
+        std::fputc('\n', stderr);
+        drawn_ = false;
+    }
+}
+
+}  // namespace viewer::cli
