@@ -1,1 +1,0 @@
-// The class-library layer; its classes arrive with the dialogs that need them.

@@ -1,0 +1,52 @@
+// Fonts rasterised with FreeType from faces that fontconfig finds. The faces of the Windows
+// dialogs ("MS Sans Serif", "Arial") map to Liberation Sans, which has Arial's metrics.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/WinGdi.h"
+
+namespace winsys {
+
+struct Glyph {
+    int advance = 0;  // pixels to the next glyph's origin
+    int left = 0;     // bitmap offset from the origin
+    int top = 0;      // bitmap top above the baseline
+    int width = 0;
+    int height = 0;
+    std::vector<BYTE> alpha;
+};
+
+class Font {
+  public:
+    static std::shared_ptr<Font> Create(const LOGFONTA& logFont);
+    ~Font();
+
+    int ascent() const { return ascent_; }
+    int descent() const { return descent_; }
+    int height() const { return ascent_ + descent_; }
+    int averageWidth() const { return averageWidth_; }
+    int maxWidth() const { return maxWidth_; }
+    int weight() const { return weight_; }
+    bool underline() const { return underline_; }
+    const Glyph& glyph(char32_t c);
+    int width(std::u32string_view text);
+
+  private:
+    Font() = default;
+    void* face_ = nullptr;  // FT_Face
+    int ascent_ = 0, descent_ = 0, averageWidth_ = 0, maxWidth_ = 0, weight_ = FW_NORMAL;
+    bool underline_ = false;
+    std::map<char32_t, Glyph> cache_;
+};
+
+// Text of the "A" interfaces: UTF-8 where it is valid, else one character per byte.
+std::u32string DecodeText(std::string_view text);
+// The font file a face name and weight resolve to (fontconfig, with fallbacks).
+std::string FontFileFor(const std::string& face, bool bold, bool italic);
+
+}  // namespace winsys
