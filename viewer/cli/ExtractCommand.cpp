@@ -107,8 +107,10 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     if (o.configDir) {
         setenv("XDG_CONFIG_HOME", o.configDir->c_str(), 1);
     }
+    std::error_code ec;
+    std::filesystem::create_directories(o.output, ec);
     if (!std::filesystem::is_directory(o.output)) {
-        std::fprintf(stderr, "orlenta: the output folder %s does not exist\n", o.output.c_str());
+        std::fprintf(stderr, "orlenta: cannot make the output folder %s\n", o.output.c_str());
         return 2;
     }
 
@@ -163,6 +165,10 @@ int runExtract(const ExtractOptions& o, const Options& global) {
         return 1;
     }
     reporter.finish();
+    if (app.modalDepth() != 0) {
+        std::fprintf(stderr, "orlenta: the host is still modal after the command\n");
+        return 1;
+    }
 
     if (script.failed() || script.pending() > 0) {
         bool rangeRefused = false;

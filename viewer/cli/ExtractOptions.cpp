@@ -17,7 +17,8 @@ not given keep the preferences stored from earlier runs.
 Options:
   --pages all|current|N|N-M   the pages to extract (default all)
   --current-page N            the page being viewed, for --pages current (default 1)
-  -o, --output DIR            the output folder (default the current directory)
+  -o, --output DIR            the output folder, made when missing (default the current
+                              directory)
   --format tiff|psd           the file format
   --byte-order pc|mac         TIFF byte order: little-endian (pc) or big-endian (mac)
   --thumbnail, --no-thumbnail embed a thumbnail in every file, or not
