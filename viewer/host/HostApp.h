@@ -12,6 +12,7 @@
 #include "sdk/Tables.h"
 #include "viewer/host/Atoms.h"
 #include "viewer/host/HostConfig.h"
+#include "viewer/host/HostWindow.h"
 #include "viewer/host/Records.h"
 
 namespace viewer {
@@ -48,6 +49,7 @@ public:
     static bool exists();
 
     const HostConfig& config() const { return config_; }
+    HWND mainWindow() const { return mainWindow_.handle(); }
     AtomTable& atoms() { return atoms_; }
 
     // Function tables, as ASExtensionMgrGetHFT serves them.
@@ -113,6 +115,7 @@ private:
     static void collectItems(AVMenu menu, std::vector<AVMenuItem>& out);
 
     HostConfig config_;
+    HostWindow mainWindow_;
     AtomTable atoms_;
     std::vector<std::vector<HFTEntry>> entries_;
     std::vector<HFTRecord> tables_;

@@ -75,7 +75,7 @@ const LoadedPlugin& PluginLoader::load(const std::string& path) {
         return p;
     }
 
-    PIWindowsData windowsData{nullptr, reinterpret_cast<HINSTANCE>(p.module)};
+    PIWindowsData windowsData{app.mainWindow(), reinterpret_cast<HINSTANCE>(p.module)};
     PISetupSDKProc setup = nullptr;
     ASUns32 offered = app.config().handshakeVersion;
     if (!step("PlugInMain",
