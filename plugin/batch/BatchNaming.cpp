@@ -39,6 +39,7 @@ std::string imageFileName(const std::string& folder, int pageNumber, int pageWid
            (outputFormat == 0 ? ".psd" : ".tif");
 }
 
-std::uint8_t batchSaveFlags(const Settings& s) {
-    return static_cast<std::uint8_t>((s.tiffByteOrder == 0 ? 1 : 0) | (s.embedThumbnail == 1 ? 2 : 0));
+SaveFlags batchSaveFlags(const Settings& s) {
+    return (s.tiffByteOrder == 0 ? kSaveLittleEndian : 0) |
+           (s.embedThumbnail == 1 ? kSaveThumbnail : 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "plugin/settings/Settings.h"
+#include "plugin/writers/SaveTypes.h"
 
 // Decimal digits of n (1 for 0).
 int digitCount(std::int64_t n);
@@ -25,4 +26,4 @@ std::string imageFileName(const std::string& folder, int pageNumber, int pageWid
                           int imageNumber, int imageWidth, std::int32_t outputFormat);
 
 // The writers' flags for a batch: bit 0 for the IBM PC byte order, bit 1 for a thumbnail.
-std::uint8_t batchSaveFlags(const Settings& s);
+SaveFlags batchSaveFlags(const Settings& s);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "plugin/host/HostServices.h"
+#include "plugin/host/Menus.h"
 #include "plugin/host/Notifications.h"
 #include "plugin/settings/SettingsStore.h"
 #include "sdk/HostCalls.h"
@@ -34,6 +35,7 @@ ASBool initPlugin() {
                               nullptr);
     AVAppRegisterNotification(kAVAppWillQuit, ext, sdk::makeCallback(ext, &onHostQuitting),
                               nullptr);
+    buildMenus();
     // The colour conversion tables are constants compiled in: nothing to fill.
     loadSettings();
     return kASTrue;

@@ -21,6 +21,7 @@ namespace {
 constexpr int kOk = 1;
 constexpr int kPageRangeOptions = 1051, kPageRangeAll = 1052, kPageRangeCurrent = 1053,
               kPageRangePages = 1054, kPageRangeFrom = 1055, kPageRangeTo = 1056;
+constexpr int kTiffIndex = 1;  // "Adobe Photoshop" sorts first
 constexpr int kPrefsFormat = 1043, kPrefsThumbnail = 1044, kPrefsIbmPc = 1046,
               kPrefsMacintosh = 1047, kPrefsBrowse = 1038, kPrefsSubfolders = 1048;
 constexpr const char kPageRangeCaption[] = "Orlenta Process Current File";
@@ -43,16 +44,43 @@ Script::StepFn setCheck(int id, bool on) {
     };
 }
 
+// The byte-order buttons are enabled only while "TIFF 6.0" is chosen, so a person picks TIFF
+// for a moment to set them, then goes back to the format that was chosen.
+Script::StepFn setByteOrder(bool littleEndian) {
+    return [littleEndian](Script& script, std::string& problem) {
+        HWND combo = user::FindControl(script.current(), kPrefsFormat);
+        HWND button =
+            user::FindControl(script.current(), littleEndian ? kPrefsIbmPc : kPrefsMacintosh);
+        if (combo == nullptr || button == nullptr) {
+            problem = "the preferences dialog has no format list or byte-order button";
+            return Script::Result::Failed;
+        }
+        const int format = user::Selection(combo);
+        if (format != kTiffIndex) {
+            user::ChooseIndex(combo, kTiffIndex);
+        }
+        bool clicked = user::Click(button);
+        if (format != kTiffIndex && format >= 0) {
+            user::ChooseIndex(combo, format);
+        }
+        if (!clicked) {
+            problem = "the byte-order button cannot be clicked";
+            return Script::Result::Failed;
+        }
+        return Script::Result::Done;
+    };
+}
+
 // What a person answering the dialogs for these options would do.
 void queueAnswers(const ExtractOptions& o, Script& script) {
     script.waitForWindow(kPageRangeCaption);
     script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
+    if (o.littleEndian) {
+        script.step("set the byte order", setByteOrder(*o.littleEndian));
+    }
     if (o.format) {
         script.choose(kPrefsFormat,
                       *o.format == ExtractOptions::Format::Tiff ? "TIFF 6.0" : "Adobe Photoshop");
-    }
-    if (o.littleEndian) {
-        script.click(*o.littleEndian ? kPrefsIbmPc : kPrefsMacintosh);
     }
     if (o.thumbnail) {
         script.step("set Thumbnail", setCheck(kPrefsThumbnail, *o.thumbnail));

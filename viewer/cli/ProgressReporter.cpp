@@ -8,17 +8,17 @@ namespace viewer::cli {
 void ProgressReporter::update(const ProgressRecord& p, int pageNumber) {
     if (p.beginCount != beginCount_) {  // a new page
         beginCount_ = p.beginCount;
+        durationCountAtBegin_ = p.durationCount;
         image_ = 0;
-        lastDuration_ = -1;
     }
     if (!p.active) {
         return;
     }
-    if (p.duration != lastDuration_ && p.value == 0) {  // a writer started the next image
-        lastDuration_ = p.duration;
-        ++image_;
+    // Each writer sets the duration once, before it reads its image.
+    if (p.durationCount - durationCountAtBegin_ != image_) {
+        image_ = p.durationCount - durationCountAtBegin_;
         lastPercent_ = -1;
-        if (!terminal_ && image_ > 0) {
+        if (!terminal_) {
             std::fprintf(stderr, "Page %d: image %d\n", pageNumber, image_);
         }
     }

@@ -16,7 +16,7 @@ private:
     bool terminal_;
     int beginCount_ = 0;
     int image_ = 0;
-    ASInt32 lastDuration_ = -1;
+    int durationCountAtBegin_ = 0;
     int lastPercent_ = -1;
     bool drawn_ = false;
 };

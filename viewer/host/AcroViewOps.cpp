@@ -48,6 +48,7 @@ void progressEnd(void* data) {
 
 void progressSetDuration(ASInt32 duration, void* data) {
     progressOf(data).duration = duration;
+    ++progressOf(data).durationCount;
     static_cast<HostApp*>(data)->progressChanged();
 }
 

@@ -29,6 +29,7 @@ struct ProgressRecord {
     int beginCount = 0;
     int endCount = 0;
     ASInt32 duration = 0;
+    int durationCount = 0;  // how often a duration was set: once per image written
     ASInt32 value = 0;
     std::string text;
 };

@@ -1,0 +1,167 @@
+#include "plugin/batch/ProcessCurrentFile.h"
+
+#include <string>
+
+#include "platform/win/WinDialog.h"
+#include "platform/win/WinShell.h"
+#include "plugin/batch/BatchNaming.h"
+#include "plugin/batch/PageRangeDialog.h"
+#include "plugin/batch/ProgressWindow.h"
+#include "plugin/host/DocumentPath.h"
+#include "plugin/host/HostModal.h"
+#include "plugin/images/HostProgress.h"
+#include "plugin/images/ImageList.h"
+#include "plugin/images/PageImage.h"
+#include "plugin/settings/Settings.h"
+#include "plugin/writers/PsdWriter.h"
+#include "plugin/writers/SaveErrorReport.h"
+#include "plugin/writers/TiffWriter.h"
+#include "sdk/HostCalls.h"
+
+namespace {
+
+struct PageRange {
+    int first;
+    int last;
+};
+
+// Makes the document folder: base, or base0001, base0002, … when it exists. Any other failure
+// is shown as its error number and the run goes on with the folder it could not make.
+std::string makeDocumentFolder(const std::string& base) {
+    std::string candidate = base;
+    for (int k = 1;; ++k) {
+        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+            break;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) {
+            MessageBoxA(nullptr, std::to_string(error).c_str(), "Orlenta", MB_OK);
+            break;
+        }
+        candidate = documentFolderCandidate(base, k);
+    }
+    return candidate + "\\";
+}
+
+// The page and its content, acquired for one pass and released on every way out, together
+// with the host's progress operation of that page.
+class PageScope {
+public:
+    PageScope(PDDoc doc, int index)
+        : page_(PDDocAcquirePage(doc, index)),
+          content_(PDPageAcquirePDEContent(page_, hostServices().extensionID)) {
+        hostProgress().begin();
+    }
+    ~PageScope() {
+        hostProgress().end();
+        PDPageReleasePDEContent(page_, hostServices().extensionID);
+        PDPageRelease(page_);
+    }
+    PageScope(const PageScope&) = delete;
+    PageScope& operator=(const PageScope&) = delete;
+    PDEContent content() const { return content_; }
+
+private:
+    PDPage page_;
+    PDEContent content_;
+};
+
+// Hides (ending the host's modal state) and destroys the progress window on every way out.
+class ProgressScope {
+public:
+    explicit ProgressScope(ProgressWindow& window) : window_(window) {}
+    ~ProgressScope() {
+        window_.hide();
+        window_.destroy();
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    ProgressWindow& window_;
+};
+
+// Writes every image of one page; false after a failed save, which has been reported.
+bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFolder,
+                 ProgressWindow& progress) {
+    const Settings& s = settings();
+    const int pageNumber = index + 1;
+    progress.setPage(pageNumber);
+
+    PageScope page(doc, index);
+    ImageList images;
+    collectPageImages(page.content(), images);
+    const int imageWidth = digitCount(static_cast<std::int64_t>(images.size()));
+    std::string folder = docFolder;
+    bool subfolderMade = false;
+
+    for (std::size_t j = 0; j < images.size(); ++j) {
+        const int imageNumber = static_cast<int>(j) + 1;
+        progress.setImage(imageNumber);
+        PageImage image;
+        if (!image.readAttributes(images[j])) {
+            continue;  // inline image data: skipped, and its number is not reused
+        }
+        if (s.makeSubfolders == 1 && !subfolderMade) {
+            folder += pagePrefix(pageNumber, pageWidth);
+            CreateDirectoryA(folder.c_str(), nullptr);
+            folder += "\\";
+            subfolderMade = true;
+        }
+        const std::string name =
+            imageFileName(folder, pageNumber, pageWidth, imageNumber, imageWidth, s.outputFormat);
+        const SaveFlags flags = batchSaveFlags(s);
+        const SaveResult result =
+            s.outputFormat == 0 ? saveAsPsd(image, name, flags) : saveAsTiff(image, name, flags);
+        if (result != 0) {
+            reportSaveError(result);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void processCurrentFile() {
+    AVDoc avDoc = AVAppGetActiveDoc();
+    if (avDoc == nullptr) {
+        return;
+    }
+    PDDoc doc = AVDocGetPDDoc(avDoc);
+    const auto pageCount = static_cast<std::uint32_t>(PDDocGetNumPages(doc));
+
+    PageRangeDialog dialog(pageCount);
+    if (runHostModal([&] { return dialog.DoModal(); }) != IDOK) {
+        return;
+    }
+
+    // Read after the dialog: changes made through its "Options..." apply to this run.
+    const Settings& s = settings();
+    const std::string docName = documentName(documentPath(doc));
+    const std::string docFolder = makeDocumentFolder(documentFolderBase(s.outputFolder, docName));
+
+    PageRange range{0, static_cast<int>(pageCount) - 1};
+    if (dialog.allState != 0) {
+        if (dialog.pagesState == 0) {
+            range = {dialog.fromPage - 1, dialog.toPage - 1};
+        } else {
+            AVPageView view = AVDocGetPageView(avDoc);
+            if (view == nullptr) {
+                return;
+            }
+            range.first = range.last = AVPageViewGetPageNum(view);
+        }
+    }
+    const int pageWidth = digitCount(range.last + 1);
+
+    ProgressWindow progress;
+    progress.create(docName, range.first + 1, range.last + 1);
+    ProgressScope progressScope(progress);
+    progress.show();
+    for (int i = range.first; i <= range.last; ++i) {
+        if (!processPage(doc, i, pageWidth, docFolder, progress)) {
+            return;
+        }
+    }
+}

@@ -1,0 +1,30 @@
+// Control identifiers of the plug-in's dialogs, shared by the templates and the dialog classes.
+#pragma once
+
+namespace ids {
+
+constexpr int kStatic = -1;  // labels and group boxes, which nothing refers to
+
+// Preferences dialog.
+constexpr int kOutputFolder = 1037;
+constexpr int kBrowse = 1038;
+constexpr int kFileFormat = 1043;
+constexpr int kThumbnail = 1044;
+constexpr int kIbmPc = 1046;
+constexpr int kMacintosh = 1047;
+constexpr int kMakeSubfolders = 1048;
+
+// TIFF Options dialog.
+constexpr int kTiffIbmPc = 1027;
+constexpr int kTiffMacintosh = 1028;
+constexpr int kTiffThumbnail = 1029;
+
+// Page range dialog.
+constexpr int kOptions = 1051;
+constexpr int kAll = 1052;
+constexpr int kCurrentPage = 1053;
+constexpr int kPages = 1054;
+constexpr int kFromPage = 1055;
+constexpr int kToPage = 1056;
+
+}  // namespace ids
