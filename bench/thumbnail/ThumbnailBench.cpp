@@ -21,26 +21,26 @@ namespace {
 
 // A smooth picture with fine noise: compresses like a photograph, not like a flat fill.
 void makePdf(const std::string& path, bool cmyk, int width, int height) {
-    testsupport::ImageSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.components = cmyk ? 4 : 3;
-    spec.colorSpace = cmyk ? "/DeviceCMYK" : "/DeviceRGB";
-    spec.encoding = testsupport::Encoding::Flate;
-    spec.samples.resize(static_cast<std::size_t>(width) * height * spec.components);
+    testsupport::ImageSpec recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.components = cmyk ? 4 : 3;
+    recipe.colorSpace = cmyk ? "/DeviceCMYK" : "/DeviceRGB";
+    recipe.encoding = testsupport::Encoding::Flate;
+    recipe.samples.resize(static_cast<std::size_t>(width) * height * recipe.components);
     std::uint32_t noise = 12345;
     std::size_t i = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < spec.components; ++c) {
+            for (int c = 0; c < recipe.components; ++c) {
                 noise = noise * 1664525u + 1013904223u;
                 const int base = (x * (c + 1) / 16 + y * (3 - c % 3) / 16) % 256;
-                spec.samples[i++] = static_cast<std::uint8_t>((base + (noise >> 29)) & 0xFF);
+                recipe.samples[i++] = static_cast<std::uint8_t>((base + (noise >> 29)) & 0xFF);
             }
         }
     }
     testsupport::PdfBuilder pdf;
-    const std::string image = pdf.addImage(spec);
+    const std::string image = pdf.addImage(recipe);
     pdf.addPage("q 576 0 0 432 18 180 cm /Im0 Do Q", testsupport::resources({{"Im0", image}}));
     pdf.save(path);
 }

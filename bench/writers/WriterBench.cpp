@@ -60,29 +60,29 @@ int main(int argc, char** argv) {
     testsupport::TempDir dir;
 
     // A photograph-like image: smooth gradients with noise, so Flate has real work to do.
-    testsupport::ImageSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colorSpace = "/DeviceRGB";
-    spec.components = 3;
-    spec.encoding = testsupport::Encoding::Flate;
-    spec.samples.resize(std::size_t(width) * height * 3);
+    testsupport::ImageSpec recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.colorSpace = "/DeviceRGB";
+    recipe.components = 3;
+    recipe.encoding = testsupport::Encoding::Flate;
+    recipe.samples.resize(std::size_t(width) * height * 3);
     std::mt19937 noise(7);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = &spec.samples[(std::size_t(y) * width + x) * 3];
+            std::uint8_t* p = &recipe.samples[(std::size_t(y) * width + x) * 3];
             p[0] = static_cast<std::uint8_t>(x * 255 / width + noise() % 8);
             p[1] = static_cast<std::uint8_t>(y * 255 / height + noise() % 8);
             p[2] = static_cast<std::uint8_t>((x + y) % 256);
         }
     }
     testsupport::PdfBuilder pdf;
-    const std::string image = pdf.addImage(spec);
+    const std::string image = pdf.addImage(recipe);
     pdf.addPage("q 400 0 0 300 0 0 cm /Im0 Do Q", testsupport::resources({{"Im0", image}}));
     const std::string pdfPath = dir.file("bench.pdf").string();
     pdf.save(pdfPath);
-    spec.samples.clear();
-    spec.samples.shrink_to_fit();
+    recipe.samples.clear();
+    recipe.samples.shrink_to_fit();
 
     testsupport::RealHost host(pdfPath);
     PageImage pageImage;

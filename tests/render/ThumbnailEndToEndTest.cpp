@@ -56,20 +56,20 @@ std::string resolveSpace(testsupport::PdfBuilder& pdf, const std::string& space)
 void renderUniform(const FamilyCase& c, Bytes& averaged, Bytes& replicated) {
     testsupport::TempDir dir;
     testsupport::PdfBuilder pdf;
-    testsupport::ImageSpec spec;
-    spec.width = 4;
-    spec.height = 4;
-    spec.bitsPerComponent = c.bits;
-    spec.components = c.components;
-    spec.colorSpace = c.mask ? "" : resolveSpace(pdf, c.colorSpace);
-    spec.imageMask = c.mask;
-    spec.decode = c.decode;
-    spec.encoding = c.encoding;
+    testsupport::ImageSpec recipe;
+    recipe.width = 4;
+    recipe.height = 4;
+    recipe.bitsPerComponent = c.bits;
+    recipe.components = c.components;
+    recipe.colorSpace = c.mask ? "" : resolveSpace(pdf, c.colorSpace);
+    recipe.imageMask = c.mask;
+    recipe.decode = c.decode;
+    recipe.encoding = c.encoding;
     const bool wholeRow = c.bits < 8;
     for (int i = 0; i < (wholeRow ? 4 : 16); ++i) {
-        spec.samples.insert(spec.samples.end(), c.pixel.begin(), c.pixel.end());
+        recipe.samples.insert(recipe.samples.end(), c.pixel.begin(), c.pixel.end());
     }
-    const std::string image = pdf.addImage(spec);
+    const std::string image = pdf.addImage(recipe);
     pdf.addPage("q 4 0 0 4 10 10 cm /Im0 Do Q", testsupport::resources({{"Im0", image}}));
     pdf.save(dir.file("family.pdf"));
 
@@ -252,14 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ThumbnailEndToEnd, RowsComeTopToBottomAndPixelsLeftToRight) {
     testsupport::TempDir dir;
     testsupport::PdfBuilder pdf;
-    testsupport::ImageSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.colorSpace = "/DeviceRGB";
-    spec.components = 3;
-    spec.samples = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
-    spec.encoding = Encoding::FlatePng;
-    const std::string image = pdf.addImage(spec);
+    testsupport::ImageSpec recipe;
+    recipe.width = 2;
+    recipe.height = 2;
+    recipe.colorSpace = "/DeviceRGB";
+    recipe.components = 3;
+    recipe.samples = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
+    recipe.encoding = Encoding::FlatePng;
+    const std::string image = pdf.addImage(recipe);
     pdf.addPage("q 144 0 0 144 0 0 cm /Im0 Do Q", testsupport::resources({{"Im0", image}}));
     pdf.save(dir.file("order.pdf"));
 
@@ -270,7 +270,7 @@ TEST(ThumbnailEndToEnd, RowsComeTopToBottomAndPixelsLeftToRight) {
     PageImage pageImage;
     ASSERT_TRUE(pageImage.readAttributes(list[0]));
     EXPECT_EQ(pageImage.xResolution, 0);  // 1 ppi snaps to 0
-    EXPECT_EQ(renderThumbnail(pageImage, 2, 2), spec.samples);
+    EXPECT_EQ(renderThumbnail(pageImage, 2, 2), recipe.samples);
     const Bytes big = renderThumbnail(pageImage, 4, 4);
     const Bytes firstRow{255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0};
     EXPECT_EQ(Bytes(big.begin(), big.begin() + 12), firstRow);

@@ -21,13 +21,13 @@ struct ImageSpec {
     std::vector<std::pair<double, double>> decode = {};
 };
 
-PageImage makeImage(FakeHost& host, const ImageSpec& spec) {
-    PDEImageAttrs attrs = fakeImageAttrs(spec.width, spec.height, spec.bits, spec.flags);
-    for (std::size_t i = 0; i < spec.decode.size(); ++i) {
-        setFakeDecode(attrs, static_cast<int>(i), spec.decode[i].first, spec.decode[i].second);
+PageImage makeImage(FakeHost& host, const ImageSpec& recipe) {
+    PDEImageAttrs attrs = fakeImageAttrs(recipe.width, recipe.height, recipe.bits, recipe.flags);
+    for (std::size_t i = 0; i < recipe.decode.size(); ++i) {
+        setFakeDecode(attrs, static_cast<int>(i), recipe.decode[i].first, recipe.decode[i].second);
     }
-    PDEColorSpace space = (spec.flags & kPDEImageIsMask) ? nullptr : host.addColorSpace(spec.space);
-    PDEImage element = host.addImage({.attrs = attrs, .colorSpace = space, .data = spec.data});
+    PDEColorSpace space = (recipe.flags & kPDEImageIsMask) ? nullptr : host.addColorSpace(recipe.space);
+    PDEImage element = host.addImage({.attrs = attrs, .colorSpace = space, .data = recipe.data});
     PageImage image;
     EXPECT_TRUE(image.readAttributes(element));
     return image;

@@ -20,7 +20,7 @@ struct FakeHost::Content {
 };
 
 struct FakeHost::ColorSpace {
-    FakeColorSpaceSpec spec;
+    FakeColorSpaceSpec recipe;
 };
 
 struct FakeHost::Stream {
@@ -148,8 +148,8 @@ PDEColorSpace PDEImageGetColorSpace(PDEImage image) {
 }
 ASUns32 PDEImageGetDataLen(PDEImage image) {
     RECORD("PDEImageGetDataLen");
-    const FakeImageSpec& spec = imageOf(host, image);
-    return spec.dataLength.value_or(static_cast<ASUns32>(spec.data.size()));
+    const FakeImageSpec& recipe = imageOf(host, image);
+    return recipe.dataLength.value_or(static_cast<ASUns32>(recipe.data.size()));
 }
 ASStm PDEImageGetDataStm(PDEImage image, ASUns32 flags) {
     RECORD("PDEImageGetDataStm");
@@ -157,32 +157,32 @@ ASStm PDEImageGetDataStm(PDEImage image, ASUns32 flags) {
 }
 ASAtom PDEColorSpaceGetName(PDEColorSpace colorSpace) {
     RECORD("PDEColorSpaceGetName");
-    return host.atom(host.colorSpace(colorSpace).spec.name);
+    return host.atom(host.colorSpace(colorSpace).recipe.name);
 }
 ASInt32 PDEColorSpaceGetNumComps(PDEColorSpace colorSpace) {
     RECORD("PDEColorSpaceGetNumComps");
-    return host.colorSpace(colorSpace).spec.components;
+    return host.colorSpace(colorSpace).recipe.components;
 }
 ASAtom PDEColorSpaceGetBase(PDEColorSpace colorSpace) {
     RECORD("PDEColorSpaceGetBase");
-    const std::string& base = host.colorSpace(colorSpace).spec.base;
+    const std::string& base = host.colorSpace(colorSpace).recipe.base;
     return base.empty() ? ASAtomNull : host.atom(base);
 }
 ASInt32 PDEColorSpaceGetBaseNumComps(PDEColorSpace colorSpace) {
     RECORD("PDEColorSpaceGetBaseNumComps");
-    return host.colorSpace(colorSpace).spec.baseComponents;
+    return host.colorSpace(colorSpace).recipe.baseComponents;
 }
 ASInt32 PDEColorSpaceGetHiVal(PDEColorSpace colorSpace) {
     RECORD("PDEColorSpaceGetHiVal");
-    return host.colorSpace(colorSpace).spec.hival;
+    return host.colorSpace(colorSpace).recipe.hival;
 }
 void PDEColorSpaceGetCTable(PDEColorSpace colorSpace, ASUns8* table) {
     RECORD("PDEColorSpaceGetCTable");
-    const FakeColorSpaceSpec& spec = host.colorSpace(colorSpace).spec;
-    const std::size_t length = static_cast<std::size_t>(std::max(0, spec.hival + 1)) *
-                               static_cast<std::size_t>(std::max(0, spec.baseComponents));
-    const std::size_t copied = std::min(length, spec.table.size());
-    std::copy_n(spec.table.begin(), copied, table);
+    const FakeColorSpaceSpec& recipe = host.colorSpace(colorSpace).recipe;
+    const std::size_t length = static_cast<std::size_t>(std::max(0, recipe.hival + 1)) *
+                               static_cast<std::size_t>(std::max(0, recipe.baseComponents));
+    const std::size_t copied = std::min(length, recipe.table.size());
+    std::copy_n(recipe.table.begin(), copied, table);
     std::fill(table + copied, table + length, ASUns8{0});
 }
 
@@ -413,16 +413,16 @@ void* FakeHost::configuration(ASAtom key) const {
     return nullptr;
 }
 
-PDEColorSpace FakeHost::addColorSpace(const FakeColorSpaceSpec& spec) {
-    colorSpaces_.push_back(std::make_unique<ColorSpace>(ColorSpace{spec}));
-    atom(spec.name);
+PDEColorSpace FakeHost::addColorSpace(const FakeColorSpaceSpec& recipe) {
+    colorSpaces_.push_back(std::make_unique<ColorSpace>(ColorSpace{recipe}));
+    atom(recipe.name);
     return handle<PDEColorSpace>(colorSpaces_.back().get());
 }
 
-PDEImage FakeHost::addImage(FakeImageSpec spec) {
+PDEImage FakeHost::addImage(FakeImageSpec recipe) {
     auto object = std::make_unique<Object>();
     object->type = kPDEImage;
-    object->image = std::move(spec);
+    object->image = std::move(recipe);
     objects_.push_back(std::move(object));
     return handle<PDEImage>(objects_.back().get());
 }
@@ -483,13 +483,13 @@ FakeHost::Stream& FakeHost::stream(ASStm h) {
 }
 
 ASStm FakeHost::openStream(PDEImage image, ASUns32 flags) {
-    const FakeImageSpec& spec = this->image(image);
+    const FakeImageSpec& recipe = this->image(image);
     lastDataStmFlags_ = flags;
     auto s = std::make_unique<Stream>();
-    s->data = &spec.data;
+    s->data = &recipe.data;
     // The stream never delivers more than the reported length.
     s->limit = std::min<std::size_t>(
-        spec.data.size(), spec.dataLength.value_or(static_cast<ASUns32>(spec.data.size())));
+        recipe.data.size(), recipe.dataLength.value_or(static_cast<ASUns32>(recipe.data.size())));
     streams_.push_back(std::move(s));
     ++openStreams_;
     ++streamsOpened_;

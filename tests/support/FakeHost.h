@@ -20,7 +20,7 @@
 // raise ASException(kASErrGeneral) after recording its call, to test that host failures
 // propagate. Only one FakeHost may exist at a time.
 //
-// The spec records are meant for designated initializers that leave members out; GCC's
+// The Fake...Spec records are meant for designated initializers that leave members out; GCC's
 // -Wextra warns about that, so test targets add -Wno-missing-field-initializers.
 #pragma once
 
@@ -88,13 +88,13 @@ class FakeHost {
 
     // --- records the procedures work on ---------------------------------------------------
     ASAtom atom(std::string_view name);  // interns without recording a host call
-    PDEColorSpace addColorSpace(const FakeColorSpaceSpec& spec);
-    PDEImage addImage(FakeImageSpec spec);
+    PDEColorSpace addColorSpace(const FakeColorSpaceSpec& recipe);
+    PDEImage addImage(FakeImageSpec recipe);
     // An element of any other type (kPDEText, kPDEPath, kPDEForm, ...).
     PDEObject addOther(ASInt32 type);
     PDEContainer addContainer(PDEContent inner);
     PDEContent addContent(std::vector<PDEObject> elements);
-    // The spec an image was added with (e.g. to change its data afterwards).
+    // The recipe an image was added with (e.g. to change its data afterwards).
     FakeImageSpec& image(PDEImage image);
 
     // --- recorded calls --------------------------------------------------------------------

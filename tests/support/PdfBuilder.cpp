@@ -173,9 +173,9 @@ std::string PdfBuilder::addIccProfile(int n, const std::string& alternate) {
     return addStream(dict + " >>", "placeholder profile");
 }
 
-std::string PdfBuilder::addImage(const ImageSpec& spec) {
-    EncodedData encoded = encodeSamples(spec);
-    return addStream(imageDictionary(spec, encoded.filterEntries), encoded.bytes);
+std::string PdfBuilder::addImage(const ImageSpec& recipe) {
+    EncodedData encoded = encodeSamples(recipe);
+    return addStream(imageDictionary(recipe, encoded.filterEntries), encoded.bytes);
 }
 
 std::string PdfBuilder::addForm(const std::string& content, const std::string& resourceDict,

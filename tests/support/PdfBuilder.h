@@ -3,20 +3,20 @@
 // Objects are given in PDF syntax and referred to by the "N 0 R" strings the builder returns:
 //
 //     testsupport::PdfBuilder pdf;
-//     testsupport::ImageSpec spec;             // 2 x 1 RGB, Flate
-//     spec.width = 2;
-//     spec.height = 1;
-//     spec.colorSpace = "/DeviceRGB";
-//     spec.components = 3;
-//     spec.samples = {255, 0, 0, 0, 0, 255};
-//     spec.encoding = testsupport::Encoding::Flate;
-//     std::string im = pdf.addImage(spec);
+//     testsupport::ImageSpec recipe;             // 2 x 1 RGB, Flate
+//     recipe.width = 2;
+//     recipe.height = 1;
+//     recipe.colorSpace = "/DeviceRGB";
+//     recipe.components = 3;
+//     recipe.samples = {255, 0, 0, 0, 0, 255};
+//     recipe.encoding = testsupport::Encoding::Flate;
+//     std::string im = pdf.addImage(recipe);
 //     pdf.addPage("q 200 0 0 100 50 50 cm /Im0 Do Q", testsupport::resources({{"Im0", im}}));
 //     pdf.save(dir.file("out.pdf"));
 //
 // Colour spaces are PDF syntax too: "/DeviceCMYK", "[/Indexed /DeviceRGB 1 <FF00000000FF>]",
 // "[/ICCBased " + pdf.addIccProfile(3) + "]", "[/Separation /Spot /DeviceCMYK 7 0 R]".
-// Inline images are content text: pdf.addPage("q 10 0 0 10 0 0 cm " + inlineImage(spec) + " Q").
+// Inline images are content text: pdf.addPage("q 10 0 0 10 0 0 cm " + inlineImage(recipe) + " Q").
 #pragma once
 
 #include <cstdint>
@@ -63,10 +63,10 @@ struct EncodedData {
     std::string bytes;
     std::string filterEntries;
 };
-EncodedData encodeSamples(const ImageSpec& spec);
+EncodedData encodeSamples(const ImageSpec& recipe);
 
 // Inline-image content "BI ... ID <data> EI" (abbreviated keys and filter names).
-std::string inlineImage(const ImageSpec& spec);
+std::string inlineImage(const ImageSpec& recipe);
 
 // A resource dictionary: "<< /XObject << /Im0 5 0 R >> /ColorSpace << /CS0 [...] >> >>".
 std::string resources(const std::map<std::string, std::string>& xobjects,
@@ -86,8 +86,8 @@ class PdfBuilder {
     std::string addStream(const std::string& dict, const std::string& data);
     // An ICC profile stream with /N n (its data are a placeholder, not a usable profile).
     std::string addIccProfile(int n, const std::string& alternate = "");
-    // An image XObject made from spec; returns its reference.
-    std::string addImage(const ImageSpec& spec);
+    // An image XObject made from recipe; returns its reference.
+    std::string addImage(const ImageSpec& recipe);
     // A form XObject with its own content and resources.
     std::string addForm(const std::string& content, const std::string& resourceDict = "<< >>",
                         const std::string& bbox = "[0 0 612 792]");

@@ -50,13 +50,13 @@ TEST_P(ColorSpaceDescription, ReadsTheFamilyFromThePdfObjects) {
     TempDir dir;
     PdfBuilder pdf;
     auto [space, resources] = c.write(pdf);
-    ImageSpec spec;
-    spec.colorSpace = space;
-    spec.components = std::max(1, c.components);
-    spec.samples.assign(spec.components, 0);
+    ImageSpec recipe;
+    recipe.colorSpace = space;
+    recipe.components = std::max(1, c.components);
+    recipe.samples.assign(recipe.components, 0);
     std::string content =
-        c.inlineImage ? "q 10 0 0 10 0 0 cm " + testsupport::inlineImage(spec) + " Q" : "/Im0 Do";
-    std::string xobjects = c.inlineImage ? "" : "/XObject << /Im0 " + pdf.addImage(spec) + " >>";
+        c.inlineImage ? "q 10 0 0 10 0 0 cm " + testsupport::inlineImage(recipe) + " Q" : "/Im0 Do";
+    std::string xobjects = c.inlineImage ? "" : "/XObject << /Im0 " + pdf.addImage(recipe) + " >>";
     pdf.addPage(content, "<< " + xobjects + " /ColorSpace << " + resources + " >> >>");
     auto file = dir.file("cs.pdf");
     pdf.save(file);
@@ -235,10 +235,10 @@ INSTANTIATE_TEST_SUITE_P(Families, ColorSpaceDescription, ::testing::ValuesIn(ca
 TEST(ColorSpaceDescription, PatternSpaceIsNamedWithoutComponents) {
     TempDir dir;
     PdfBuilder pdf;
-    ImageSpec spec;
-    spec.colorSpace = "/Pattern";
-    spec.samples = {0};
-    auto opened = viewertest::openSingleImage(dir, spec);
+    ImageSpec recipe;
+    recipe.colorSpace = "/Pattern";
+    recipe.samples = {0};
+    auto opened = viewertest::openSingleImage(dir, recipe);
     ASSERT_NE(opened.image, nullptr);
     EXPECT_EQ(opened.image->colorSpace->family, "Pattern");
     EXPECT_EQ(opened.image->dataLength, 0u);

@@ -15,11 +15,11 @@ using viewer::pdf::Matrix;
 using viewertest::imagesOf;
 
 ImageSpec graySpec(int width) {
-    ImageSpec spec;
-    spec.width = width;
-    spec.height = 1;
-    spec.samples.assign(width, 0x80);
-    return spec;
+    ImageSpec recipe;
+    recipe.width = width;
+    recipe.height = 1;
+    recipe.samples.assign(width, 0x80);
+    return recipe;
 }
 
 std::unique_ptr<viewer::pdf::PageContent> loadPage(PdfBuilder& pdf, const TempDir& dir) {

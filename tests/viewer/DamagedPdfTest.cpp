@@ -16,21 +16,21 @@ using viewertest::readAll;
 
 // A two-page file: page 1 draws a 16 x 16 Flate gray image.
 std::string buildGoodFile(const TempDir& dir, ImageSpec* specOut = nullptr) {
-    ImageSpec spec;
-    spec.width = 16;
-    spec.height = 16;
-    spec.encoding = testsupport::Encoding::Flate;
+    ImageSpec recipe;
+    recipe.width = 16;
+    recipe.height = 16;
+    recipe.encoding = testsupport::Encoding::Flate;
     for (int i = 0; i < 256; ++i) {
-        spec.samples.push_back(static_cast<std::uint8_t>(i));
+        recipe.samples.push_back(static_cast<std::uint8_t>(i));
     }
     PdfBuilder pdf;
     pdf.addPage("q 16 0 0 16 0 0 cm /Im0 Do Q",
-                testsupport::resources({{"Im0", pdf.addImage(spec)}}));
+                testsupport::resources({{"Im0", pdf.addImage(recipe)}}));
     pdf.addPage("0 0 m 1 1 l S");
     auto file = dir.file("good.pdf");
     pdf.save(file);
     if (specOut != nullptr) {
-        *specOut = spec;
+        *specOut = recipe;
     }
     return testsupport::readFileBytes(file);
 }
@@ -96,8 +96,8 @@ TEST(PdfDocument, MissingOrForeignFilesFailWithAClearMessage) {
 
 TEST(PdfDocument, BrokenXrefIsRepaired) {
     TempDir dir;
-    ImageSpec spec;
-    std::string bytes = buildGoodFile(dir, &spec);
+    ImageSpec recipe;
+    std::string bytes = buildGoodFile(dir, &recipe);
     // Point startxref at nonsense and scramble the table's offsets.
     std::size_t at = bytes.rfind("startxref");
     ASSERT_NE(at, std::string::npos);
@@ -117,7 +117,7 @@ TEST(PdfDocument, BrokenXrefIsRepaired) {
     auto content = doc->loadContent(0);
     auto images = imagesOf(*content);
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(readAll(*images[0]), spec.samples);
+    EXPECT_EQ(readAll(*images[0]), recipe.samples);
 }
 
 class TruncatedFile : public ::testing::TestWithParam<double> {};
@@ -136,12 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Fractions, TruncatedFile,
 
 TEST(PdfDocument, ContentEndingInsideAnInlineImageKeepsTheElementsBefore) {
     TempDir dir;
-    ImageSpec spec;
-    spec.width = 2;
-    spec.samples = {1, 2};
+    ImageSpec recipe;
+    recipe.width = 2;
+    recipe.samples = {1, 2};
     PdfBuilder pdf;
     pdf.addPage("/Im0 Do BT ET q 5 0 0 5 0 0 cm BI /W 4 /H 4 /CS /G /BPC 8 ID \x01\x02\x03",
-                testsupport::resources({{"Im0", pdf.addImage(spec)}}));
+                testsupport::resources({{"Im0", pdf.addImage(recipe)}}));
     auto file = dir.file("damaged.pdf");
     pdf.save(file);
     auto doc = PdfDocument::open(file.string());
@@ -150,7 +150,7 @@ TEST(PdfDocument, ContentEndingInsideAnInlineImageKeepsTheElementsBefore) {
     auto images = imagesOf(*content);
     ASSERT_GE(images.size(), 1u);
     EXPECT_TRUE(images[0]->external);
-    EXPECT_EQ(readAll(*images[0]), spec.samples);
+    EXPECT_EQ(readAll(*images[0]), recipe.samples);
     for (const auto* image : images) {
         EXPECT_EQ(readAll(*image).size(), image->dataLength);
     }
@@ -158,11 +158,11 @@ TEST(PdfDocument, ContentEndingInsideAnInlineImageKeepsTheElementsBefore) {
 
 TEST(PdfDocument, GarbageInContentIsSkipped) {
     TempDir dir;
-    ImageSpec spec;
-    spec.samples = {9};
+    ImageSpec recipe;
+    recipe.samples = {9};
     PdfBuilder pdf;
     pdf.addPage("] ) >> } /Im0 Do \x80\xff\x01 garbage 1 2 3 4 5 6 7 8 ( unterminated",
-                testsupport::resources({{"Im0", pdf.addImage(spec)}}));
+                testsupport::resources({{"Im0", pdf.addImage(recipe)}}));
     auto file = dir.file("damaged.pdf");
     pdf.save(file);
     auto doc = PdfDocument::open(file.string());

@@ -50,17 +50,17 @@ struct FilterCase {
 };
 
 ImageSpec specFor(const FilterCase& c) {
-    ImageSpec spec;
-    spec.width = 37;  // odd, so sub-byte rows end in padding bits
-    spec.height = 23;
-    spec.colorSpace = c.colorSpace;
-    spec.components = c.components;
-    spec.bitsPerComponent = c.bpc;
-    spec.encoding = c.encoding;
-    std::size_t rowBytes = (static_cast<std::size_t>(spec.width) * c.components * c.bpc + 7) / 8;
-    spec.samples = c.tolerance > 0 ? gradient(spec.width, spec.height, c.components)
-                                   : noise(rowBytes * spec.height, 7);
-    return spec;
+    ImageSpec recipe;
+    recipe.width = 37;  // odd, so sub-byte rows end in padding bits
+    recipe.height = 23;
+    recipe.colorSpace = c.colorSpace;
+    recipe.components = c.components;
+    recipe.bitsPerComponent = c.bpc;
+    recipe.encoding = c.encoding;
+    std::size_t rowBytes = (static_cast<std::size_t>(recipe.width) * c.components * c.bpc + 7) / 8;
+    recipe.samples = c.tolerance > 0 ? gradient(recipe.width, recipe.height, c.components)
+                                   : noise(rowBytes * recipe.height, 7);
+    return recipe;
 }
 
 class SampleDecode : public ::testing::TestWithParam<FilterCase> {};
@@ -68,24 +68,24 @@ class SampleDecode : public ::testing::TestWithParam<FilterCase> {};
 TEST_P(SampleDecode, DeliversTheEncodedSamples) {
     const FilterCase& c = GetParam();
     TempDir dir;
-    ImageSpec spec = specFor(c);
-    auto opened = c.inlineImage ? viewertest::openSingleInlineImage(dir, spec)
-                                : viewertest::openSingleImage(dir, spec);
+    ImageSpec recipe = specFor(c);
+    auto opened = c.inlineImage ? viewertest::openSingleInlineImage(dir, recipe)
+                                : viewertest::openSingleImage(dir, recipe);
     ASSERT_NE(opened.image, nullptr);
     const auto& image = *opened.image;
     EXPECT_EQ(image.external, !c.inlineImage);
     EXPECT_EQ(image.bitsPerComponent, c.bpc);
-    ASSERT_EQ(image.dataLength, spec.samples.size());
+    ASSERT_EQ(image.dataLength, recipe.samples.size());
 
     auto samples = readAll(image);
-    ASSERT_EQ(samples.size(), spec.samples.size());
+    ASSERT_EQ(samples.size(), recipe.samples.size());
     if (c.tolerance == 0) {
-        EXPECT_EQ(samples, spec.samples);
+        EXPECT_EQ(samples, recipe.samples);
         return;
     }
     int worst = 0;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        worst = std::max(worst, std::abs(int(samples[i]) - int(spec.samples[i])));
+        worst = std::max(worst, std::abs(int(samples[i]) - int(recipe.samples[i])));
     }
     EXPECT_LE(worst, c.tolerance);
 }
@@ -121,35 +121,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SampleDecode, JpxWithoutColorSpaceTakesTheCodestreamSpace) {
     TempDir dir;
-    ImageSpec spec;
-    spec.width = 9;
-    spec.height = 4;
-    spec.colorSpace = "";
-    spec.components = 3;
-    spec.encoding = Encoding::JPX;
-    spec.samples = noise(9 * 4 * 3, 3);
-    auto opened = viewertest::openSingleImage(dir, spec);
+    ImageSpec recipe;
+    recipe.width = 9;
+    recipe.height = 4;
+    recipe.colorSpace = "";
+    recipe.components = 3;
+    recipe.encoding = Encoding::JPX;
+    recipe.samples = noise(9 * 4 * 3, 3);
+    auto opened = viewertest::openSingleImage(dir, recipe);
     ASSERT_NE(opened.image, nullptr);
     ASSERT_TRUE(opened.image->colorSpace.has_value());
     EXPECT_EQ(opened.image->colorSpace->family, "DeviceRGB");
     EXPECT_EQ(opened.image->colorSpace->components, 3);
     EXPECT_EQ(opened.image->bitsPerComponent, 8);
-    EXPECT_EQ(readAll(*opened.image), spec.samples);
+    EXPECT_EQ(readAll(*opened.image), recipe.samples);
 }
 
 TEST(SampleDecode, DecodeArrayIsReportedButNotApplied) {
     TempDir dir;
-    ImageSpec spec;
-    spec.width = 4;
-    spec.decode = "[1 0]";
-    spec.extraEntries = "/Interpolate true /Intent /Perceptual";
-    spec.samples = {0, 10, 200, 255};
-    auto opened = viewertest::openSingleImage(dir, spec);
+    ImageSpec recipe;
+    recipe.width = 4;
+    recipe.decode = "[1 0]";
+    recipe.extraEntries = "/Interpolate true /Intent /Perceptual";
+    recipe.samples = {0, 10, 200, 255};
+    auto opened = viewertest::openSingleImage(dir, recipe);
     ASSERT_NE(opened.image, nullptr);
     EXPECT_EQ(opened.image->decode, (std::vector<float>{1, 0}));
     EXPECT_TRUE(opened.image->interpolate);
     EXPECT_EQ(opened.image->intent, "Perceptual");
-    EXPECT_EQ(readAll(*opened.image), spec.samples);
+    EXPECT_EQ(readAll(*opened.image), recipe.samples);
 }
 
 // An image stream given byte for byte: "<< dict >>" with data.
@@ -170,12 +170,12 @@ viewertest::OpenedImage openRawStream(const TempDir& dir, const std::string& dic
 
 TEST(SampleDecode, ShortDataArePaddedWithZerosAndLongDataCut) {
     TempDir dir;
-    ImageSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.samples = noise(64 * 64, 11);
-    spec.encoding = Encoding::Flate;
-    std::string flate = testsupport::encodeSamples(spec).bytes;
+    ImageSpec recipe;
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.samples = noise(64 * 64, 11);
+    recipe.encoding = Encoding::Flate;
+    std::string flate = testsupport::encodeSamples(recipe).bytes;
     const std::string dict = "/Width 64 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8";
 
     auto cut =
@@ -185,7 +185,7 @@ TEST(SampleDecode, ShortDataArePaddedWithZerosAndLongDataCut) {
     ASSERT_EQ(samples.size(), 64u * 64u);
     // What decoded is right; everything after it is zero.
     std::size_t good = 0;
-    while (good < samples.size() && samples[good] == spec.samples[good]) {
+    while (good < samples.size() && samples[good] == recipe.samples[good]) {
         ++good;
     }
     EXPECT_GT(good, 0u);

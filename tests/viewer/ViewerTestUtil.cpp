@@ -51,10 +51,10 @@ std::vector<std::uint8_t> readAll(const ImageElement& image, std::size_t chunk) 
     return out;
 }
 
-OpenedImage openSingleImage(const testsupport::TempDir& dir, const testsupport::ImageSpec& spec,
+OpenedImage openSingleImage(const testsupport::TempDir& dir, const testsupport::ImageSpec& recipe,
                             const std::string& extraColorSpaces) {
     testsupport::PdfBuilder pdf;
-    std::string image = pdf.addImage(spec);
+    std::string image = pdf.addImage(recipe);
     std::string res =
         "<< /XObject << /Im0 " + image + " >> /ColorSpace << " + extraColorSpaces + " >> >>";
     pdf.addPage("q 100 0 0 100 0 0 cm /Im0 Do Q", res);
@@ -64,10 +64,10 @@ OpenedImage openSingleImage(const testsupport::TempDir& dir, const testsupport::
 }
 
 OpenedImage openSingleInlineImage(const testsupport::TempDir& dir,
-                                  const testsupport::ImageSpec& spec,
+                                  const testsupport::ImageSpec& recipe,
                                   const std::string& colorSpaceResources) {
     testsupport::PdfBuilder pdf;
-    pdf.addPage("q 100 0 0 100 0 0 cm " + testsupport::inlineImage(spec) + " Q",
+    pdf.addPage("q 100 0 0 100 0 0 cm " + testsupport::inlineImage(recipe) + " Q",
                 "<< /ColorSpace << " + colorSpaceResources + " >> >>");
     auto file = dir.file("inline.pdf");
     pdf.save(file);

@@ -28,10 +28,10 @@ struct OpenedImage {
     std::unique_ptr<PageContent> content;
     const ImageElement* image = nullptr;
 };
-OpenedImage openSingleImage(const testsupport::TempDir& dir, const testsupport::ImageSpec& spec,
+OpenedImage openSingleImage(const testsupport::TempDir& dir, const testsupport::ImageSpec& recipe,
                             const std::string& extraColorSpaces = "");
 OpenedImage openSingleInlineImage(const testsupport::TempDir& dir,
-                                  const testsupport::ImageSpec& spec,
+                                  const testsupport::ImageSpec& recipe,
                                   const std::string& colorSpaceResources = "");
 
 // MuPDF's own full decode of the first image XObject of a page (Decode applied, as MuPDF
