@@ -7,6 +7,7 @@
 #include "platform/mfc/File.h"
 #include "plugin/images/HostProgress.h"
 #include "plugin/writers/ByteOrder.h"
+#include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/ImageRows.h"
 #include "plugin/writers/PsdModel.h"
 #include "plugin/writers/ResourceBlock.h"
@@ -92,7 +93,17 @@ void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const 
     const auto height = static_cast<std::uint64_t>(image.height);
     std::vector<std::uint8_t> out(std::size_t(rowBytes) * model.channels);
 
-    file.Seek(static_cast<std::int64_t>(dataStart), CFile::begin);
+    // One buffer per channel plane: the rows of a plane follow each other in the file, so each
+    // buffer fills its plane in order and seeks there only when it writes. Together they hold
+    // a fixed amount, whatever the image's size.
+    constexpr std::size_t kBufferedBytes = 256 * 1024;
+    const std::size_t capacity = std::max<std::size_t>(rowBytes, kBufferedBytes / model.channels);
+    std::vector<FileWriteBuffer> planes;
+    planes.reserve(model.channels);
+    for (std::uint64_t c = 0; c < model.channels; ++c) {
+        planes.emplace_back(file, capacity, dataStart + c * height * rowBytes);
+    }
+
     for (std::uint64_t y = 0; y < height; ++y) {
         if (model.rows == PsdRows::Bitmap) {
             // The mode stores 1 for black, the opposite of a gray sample.
@@ -100,20 +111,15 @@ void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const 
             for (std::uint32_t i = 0; i < rowBytes; ++i) {
                 out[i] = static_cast<std::uint8_t>(255 - packed[i]);
             }
-            file.Write(out.data(), rowBytes);
-            continue;
+        } else {
+            channelRows(rows.readUnpacked(), image, model, table, out);
         }
-        channelRows(rows.readUnpacked(), image, model, table, out);
-        if (model.channels == 1) {
-            file.Write(out.data(), rowBytes);
-            continue;
-        }
-        // Planar: each channel row goes to its place in its channel's plane.
         for (std::uint64_t c = 0; c < model.channels; ++c) {
-            file.Seek(static_cast<std::int64_t>(dataStart + (c * height + y) * rowBytes),
-                      CFile::begin);
-            file.Write(&out[c * rowBytes], rowBytes);
+            planes[c].write(&out[c * rowBytes], rowBytes);
         }
+    }
+    for (FileWriteBuffer& plane : planes) {
+        plane.flush();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/mfc/File.h"
 #include "plugin/images/HostProgress.h"
 #include "plugin/writers/ByteOrder.h"
+#include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/ImageRows.h"
 #include "plugin/writers/TiffDirectory.h"
 
@@ -49,8 +50,9 @@ std::uint64_t layOutHead(const std::vector<TiffEntry>& entries, ByteOrder order,
     return offset;
 }
 
-void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const TiffModel& model,
-                    ByteOrder order, const std::vector<std::uint8_t>& table) {
+void writeImageData(FileWriteBuffer& file, ImageRows& rows, const PageImage& image,
+                    const TiffModel& model, ByteOrder order,
+                    const std::vector<std::uint8_t>& table) {
     const auto width = static_cast<std::size_t>(image.width);
     const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
     const std::uint8_t scale = image.sampleScale();
@@ -62,7 +64,7 @@ void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const 
         if (model.rows == TiffRows::AsStored) {
             const std::uint8_t* packed = rows.readPacked();
             if (!swap16) {
-                file.Write(packed, rowBytes);
+                file.write(packed, rowBytes);
                 continue;
             }
             // The host delivers 16-bit samples big-endian, as a PDF stores them.
@@ -70,7 +72,7 @@ void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const 
                 out[i] = packed[i + 1];
                 out[i + 1] = packed[i];
             }
-            file.Write(out.data(), rowBytes);
+            file.write(out.data(), rowBytes);
             continue;
         }
 
@@ -105,7 +107,7 @@ void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const 
             case TiffRows::AsStored:
                 break;
         }
-        file.Write(out.data(), rowBytes);
+        file.write(out.data(), rowBytes);
     }
 }
 
@@ -139,14 +141,16 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
     CFile file;
     file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
     try {
-        file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
+        FileWriteBuffer out(file);
+        out.write(head.data(), head.size());
         for (const TiffEntry& entry : entries) {
             if (entry.outOfLine() && !entry.data.empty()) {
-                file.Write(entry.data.data(), entry.dataLength);
+                out.write(entry.data.data(), entry.dataLength);
             } else if (entry.tag == kTagStripOffsets) {
-                writeImageData(file, rows, image, model, order, table);
+                writeImageData(out, rows, image, model, order, table);
             }
         }
+        out.flush();
         file.Close();
     } catch (const CFileException& error) {
         file.Abort();
