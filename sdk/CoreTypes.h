@@ -25,7 +25,9 @@ constexpr ASBool kASFalse = 0;
 using ASFixed = ASInt32;
 constexpr ASFixed kASFixedOne = 0x00010000;
 
-inline constexpr double fixedToDouble(ASFixed f) { return f / 65536.0; }
+inline constexpr double fixedToDouble(ASFixed f) {
+    return f / 65536.0;
+}
 
 // Maps user-space points: x' = a x + c y + h, y' = b x + d y + v.
 struct ASFixedMatrix {

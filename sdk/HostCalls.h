@@ -30,9 +30,9 @@ inline Proc entry(HostTable table, ASUns32 selector) {
 
 }  // namespace sdk
 
-#define HOST_OP(table, name, ret, params, args)                                          \
-    inline ret name params {                                                             \
-        return sdk::entry<name##Proc>(HostTable::table, name##SEL) args;                 \
+#define HOST_OP(table, name, ret, params, args)                          \
+    inline ret name params {                                             \
+        return sdk::entry<name##Proc>(HostTable::table, name##SEL) args; \
     }
 #define HOST_TABLE_BEGIN(table)
 #define HOST_TABLE_END(table)

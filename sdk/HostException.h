@@ -18,11 +18,11 @@ enum ASErrorCode : ASInt32 {
 };
 
 class ASException : public std::runtime_error {
-public:
+  public:
     ASException(ASErrorCode code, const std::string& message)
         : std::runtime_error(message), code_(code) {}
     ASErrorCode code() const { return code_; }
 
-private:
+  private:
     ASErrorCode code_;
 };

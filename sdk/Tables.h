@@ -11,9 +11,9 @@
 using HFTEntry = void (*)();
 
 struct HFTRecord {
-    ASUns32 version;         // the version the table was served at
-    ASUns32 size;            // number of entries, selector 0 included
-    const HFTEntry* entries; // entries[selector]; entries[0] is unused
+    ASUns32 version;          // the version the table was served at
+    ASUns32 size;             // number of entries, selector 0 included
+    const HFTEntry* entries;  // entries[selector]; entries[0] is unused
 };
 using HFT = const HFTRecord*;
 
@@ -23,9 +23,11 @@ constexpr ASUns32 kHFTVersion2 = 0x00020000;
 
 // Selector enumerations and procedure types, one set per table. Selectors count from 1 in the
 // order of the list, so adding an entry at the end of a list keeps every other number.
+// clang-format off
 #define HOST_OP(table, name, ret, params, args) name##SEL,
 #define HOST_TABLE_BEGIN(table) enum table##Selector : ASUns32 { table##SelectorFirst = 0,
 #define HOST_TABLE_END(table) table##SelectorCount };
+// clang-format on
 #include "sdk/tables/AllTables.def"
 #undef HOST_TABLE_BEGIN
 #undef HOST_TABLE_END
@@ -74,9 +76,9 @@ constexpr const char kAcroViewHFTName[] = "AcroView";
 constexpr const char kWinHFTName[] = "Win";
 
 constexpr const char* hostTableName(HostTable t) {
-    constexpr const char* names[] = {kCoreHFTName,         kAcroSupportHFTName, kCosHFTName,
-                                     kPDModelHFTName,      kPDFEditWriteHFTName, kPDFEditReadHFTName,
-                                     kPDSysFontHFTName,    kPagePDEContentHFTName, kAcroViewHFTName,
+    constexpr const char* names[] = {kCoreHFTName,      kAcroSupportHFTName,    kCosHFTName,
+                                     kPDModelHFTName,   kPDFEditWriteHFTName,   kPDFEditReadHFTName,
+                                     kPDSysFontHFTName, kPagePDEContentHFTName, kAcroViewHFTName,
                                      kWinHFTName};
     return names[static_cast<int>(t)];
 }

@@ -29,12 +29,16 @@ std::string documentFolderBase(const std::string& outputFolder, const std::strin
     return base + docName;
 }
 
-std::string documentFolderCandidate(const std::string& base, int k) { return base + pad(k, 4); }
+std::string documentFolderCandidate(const std::string& base, int k) {
+    return base + pad(k, 4);
+}
 
-std::string pagePrefix(int pageNumber, int pageWidth) { return "Page-" + pad(pageNumber, pageWidth); }
+std::string pagePrefix(int pageNumber, int pageWidth) {
+    return "Page-" + pad(pageNumber, pageWidth);
+}
 
-std::string imageFileName(const std::string& folder, int pageNumber, int pageWidth,
-                          int imageNumber, int imageWidth, std::int32_t outputFormat) {
+std::string imageFileName(const std::string& folder, int pageNumber, int pageWidth, int imageNumber,
+                          int imageWidth, std::int32_t outputFormat) {
     return folder + pagePrefix(pageNumber, pageWidth) + "_Image-" + pad(imageNumber, imageWidth) +
            (outputFormat == 0 ? ".psd" : ".tif");
 }

@@ -22,8 +22,8 @@ std::string documentFolderCandidate(const std::string& base, int k);
 // "Page-" + pad(page, pageWidth), the name of a page's subfolder and the start of its files.
 std::string pagePrefix(int pageNumber, int pageWidth);
 // folder + "Page-03_Image-1.tif" (or ".psd" for outputFormat 0).
-std::string imageFileName(const std::string& folder, int pageNumber, int pageWidth,
-                          int imageNumber, int imageWidth, std::int32_t outputFormat);
+std::string imageFileName(const std::string& folder, int pageNumber, int pageWidth, int imageNumber,
+                          int imageWidth, std::int32_t outputFormat);
 
 // The writers' flags for a batch: bit 0 for the IBM PC byte order, bit 1 for a thumbnail.
 SaveFlags batchSaveFlags(const Settings& s);

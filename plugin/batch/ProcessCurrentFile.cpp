@@ -46,7 +46,7 @@ std::string makeDocumentFolder(const std::string& base) {
 // The page and its content, acquired for one pass and released on every way out, together
 // with the host's progress operation of that page.
 class PageScope {
-public:
+  public:
     PageScope(PDDoc doc, int index)
         : page_(PDDocAcquirePage(doc, index)),
           content_(PDPageAcquirePDEContent(page_, hostServices().extensionID)) {
@@ -61,14 +61,14 @@ public:
     PageScope& operator=(const PageScope&) = delete;
     PDEContent content() const { return content_; }
 
-private:
+  private:
     PDPage page_;
     PDEContent content_;
 };
 
 // Hides (ending the host's modal state) and destroys the progress window on every way out.
 class ProgressScope {
-public:
+  public:
     explicit ProgressScope(ProgressWindow& window) : window_(window) {}
     ~ProgressScope() {
         window_.hide();
@@ -77,7 +77,7 @@ public:
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
 
-private:
+  private:
     ProgressWindow& window_;
 };
 

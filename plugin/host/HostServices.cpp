@@ -7,16 +7,17 @@ HostServices& hostServices() {
     return services;
 }
 
-HostTableSet& hostTables() { return hostServices().tables; }
+HostTableSet& hostTables() {
+    return hostServices().tables;
+}
 
 bool acquireHostTables() {
     // The order in which they are asked for; 4.0 is both the version asked for and the lowest
     // accepted.
-    constexpr HostTable wanted[] = {HostTable::AcroSupport,  HostTable::Cos,
-                                    HostTable::PDModel,      HostTable::PDFEditWrite,
-                                    HostTable::PDFEditRead,  HostTable::PDSysFont,
-                                    HostTable::PagePDEContent, HostTable::AcroView,
-                                    HostTable::Win};
+    constexpr HostTable wanted[] = {
+        HostTable::AcroSupport,    HostTable::Cos,         HostTable::PDModel,
+        HostTable::PDFEditWrite,   HostTable::PDFEditRead, HostTable::PDSysFont,
+        HostTable::PagePDEContent, HostTable::AcroView,    HostTable::Win};
     HostServices& host = hostServices();
     for (HostTable t : wanted) {
         HFT table = ASExtensionMgrGetHFT(ASAtomFromString(hostTableName(t)), kHFTVersion4);

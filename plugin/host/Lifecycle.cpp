@@ -10,7 +10,9 @@
 
 namespace {
 
-void showRefusal() { AVAlert(kAVIconError, kRefusalMessage, "OK", nullptr, nullptr, kASTrue); }
+void showRefusal() {
+    AVAlert(kAVIconError, kRefusalMessage, "OK", nullptr, nullptr, kASTrue);
+}
 
 bool hostCanEdit() {
     auto answer = reinterpret_cast<std::uintptr_t>(ASGetConfiguration(ASAtomFromString("CanEdit")));
@@ -19,9 +21,13 @@ bool hostCanEdit() {
 
 }  // namespace
 
-ASBool exportTables() { return kASTrue; }
+ASBool exportTables() {
+    return kASTrue;
+}
 
-ASBool importReplaceAndRegister() { return kASTrue; }
+ASBool importReplaceAndRegister() {
+    return kASTrue;
+}
 
 ASBool initPlugin() {
     ASInt16 major = 0, minor = 0;
@@ -41,4 +47,6 @@ ASBool initPlugin() {
     return kASTrue;
 }
 
-ASBool unloadPlugin() { return kASTrue; }
+ASBool unloadPlugin() {
+    return kASTrue;
+}

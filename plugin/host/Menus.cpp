@@ -10,17 +10,24 @@
 namespace {
 
 AVMenuItem newItem(const char* title, const char* name, AVMenu submenu = nullptr) {
-    return AVMenuItemNew(title, name, submenu, kASFalse, 0, 0, nullptr,
-                         hostServices().extensionID);
+    return AVMenuItemNew(title, name, submenu, kASFalse, 0, 0, nullptr, hostServices().extensionID);
 }
 
-void onAbout(void*) { showAboutBox(); }
+void onAbout(void*) {
+    showAboutBox();
+}
 
-void onProcessCurrentFile(void*) { processCurrentFile(); }
+void onProcessCurrentFile(void*) {
+    processCurrentFile();
+}
 
-ASBool hasActiveDocument(void*) { return AVAppGetActiveDoc() != nullptr ? kASTrue : kASFalse; }
+ASBool hasActiveDocument(void*) {
+    return AVAppGetActiveDoc() != nullptr ? kASTrue : kASFalse;
+}
 
-ASBool toolWindowCanOpen(void*) { return ToolWindow::canOpen() ? kASTrue : kASFalse; }
+ASBool toolWindowCanOpen(void*) {
+    return ToolWindow::canOpen() ? kASTrue : kASFalse;
+}
 
 void addAboutEntry(AVMenubar menubar) {
     AVMenuItem aboutItem = AVMenubarAcquireMenuItemByName(menubar, "AboutExtensions");

@@ -5,4 +5,6 @@
 // The tool window reopens here once it exists; until then there is nothing to do at start-up.
 void onHostStarted(void*) {}
 
-void onHostQuitting(void*) { saveSettings(); }
+void onHostQuitting(void*) {
+    saveSettings();
+}

@@ -38,9 +38,10 @@ ASBool setup(ASUns32 handshakeVersion, void* data) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) ASBool PlugInMain(
-    ASUns32 appHandshakeVersion, ASUns32* handshakeVersion, PISetupSDKProc* setupProc,
-    void* windowsData) {
+extern "C" __attribute__((visibility("default"))) ASBool PlugInMain(ASUns32 appHandshakeVersion,
+                                                                    ASUns32* handshakeVersion,
+                                                                    PISetupSDKProc* setupProc,
+                                                                    void* windowsData) {
     if (windowsData != nullptr) {
         const auto* win = static_cast<const PIWindowsData*>(windowsData);
         hostServices().mainWindow = win->mainWindow;

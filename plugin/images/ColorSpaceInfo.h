@@ -31,7 +31,7 @@ struct ColorTable {
 };
 
 class ColorSpaceInfo {
-public:
+  public:
     ColorSpaceInfo();  // refreshes familyAtoms()
     virtual ~ColorSpaceInfo() = default;
     ColorSpaceInfo(const ColorSpaceInfo&) = default;

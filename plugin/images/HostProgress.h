@@ -5,7 +5,7 @@
 #include "sdk/ProgressMonitor.h"
 
 class HostProgress {
-public:
+  public:
     void begin();
     void end();
     void start(int duration);
@@ -14,7 +14,7 @@ public:
     void step();
     bool active() const { return active_; }
 
-private:
+  private:
     bool active_ = false;
     ASProgressMonitor monitor_ = nullptr;
     void* clientData_ = nullptr;

@@ -7,13 +7,13 @@
 #include "sdk/CoreTypes.h"
 
 class ImageList {
-public:
+  public:
     void append(PDEElement element);
     std::size_t size() const { return elements_.size(); }
     bool empty() const { return elements_.empty(); }
     PDEElement operator[](std::size_t i) const { return elements_[i]; }
 
-private:
+  private:
     std::vector<PDEElement> elements_;
 };
 

@@ -10,7 +10,7 @@
 #include "sdk/CoreTypes.h"
 
 class PageImage {
-public:
+  public:
     PageImage() = default;
     virtual ~PageImage() = default;
     PageImage(const PageImage&) = default;
@@ -46,7 +46,7 @@ public:
     // Bit c set: component c has the inverting decode array [1 0].
     std::uint32_t invertedComponents = 0;
 
-private:
+  private:
     // Length of a packed row as the image's size and depth define it.
     std::uint64_t packedRowBytes() const;
     // XORed into every packed row read; built by openDataStream from invertedComponents.

@@ -12,10 +12,10 @@ struct ToolWindowRect {
 
 struct Settings {
     std::string outputFolder;
-    std::int32_t outputFormat = 1;   // 0 PSD, 1 TIFF
-    std::int32_t tiffByteOrder = 0;  // 0 little-endian (IBM PC), anything else big-endian
-    std::int32_t embedThumbnail = 1; // only 1 means on
-    std::int32_t makeSubfolders = 1; // only 1 means on
+    std::int32_t outputFormat = 1;    // 0 PSD, 1 TIFF
+    std::int32_t tiffByteOrder = 0;   // 0 little-endian (IBM PC), anything else big-endian
+    std::int32_t embedThumbnail = 1;  // only 1 means on
+    std::int32_t makeSubfolders = 1;  // only 1 means on
     bool toolWindowOpen = false;
     bool toolWindowCollapsed = false;
     ToolWindowRect toolWindowRect;

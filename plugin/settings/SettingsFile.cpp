@@ -25,7 +25,9 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     putU16(out, static_cast<std::uint16_t>(v));
 }
 
-std::uint16_t getU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+std::uint16_t getU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
 
 std::uint32_t getU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(getU16(p)) << 16 | getU16(p + 2);
@@ -60,10 +62,14 @@ Entry ascii(std::uint16_t tag, const std::string& text) {
 
 std::uint32_t valueSize(std::uint16_t type) {
     switch (type) {
-        case kAscii: return 1;
-        case kShort: return 2;
-        case kLong: return 4;
-        default: return 0;
+        case kAscii:
+            return 1;
+        case kShort:
+            return 2;
+        case kLong:
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -115,7 +121,8 @@ std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimest
     return out;
 }
 
-std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file, const Settings& base) {
+std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file,
+                                       const Settings& base) {
     const std::uint64_t size = file.size();
     if (size < 12 || std::memcmp(file.data(), kMagic, 4) != 0 || getU32(&file[4]) != size) {
         return std::nullopt;
@@ -152,8 +159,14 @@ std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file, co
         const auto v = static_cast<std::int32_t>(e.value);
         const bool scalar = e.data.empty();
         switch (e.tag) {
-            case 210: if (scalar) s.toolWindowOpen = v != 0; break;
-            case 220: if (scalar) s.toolWindowCollapsed = v != 0; break;
+            case 210:
+                if (scalar)
+                    s.toolWindowOpen = v != 0;
+                break;
+            case 220:
+                if (scalar)
+                    s.toolWindowCollapsed = v != 0;
+                break;
             case 230:
                 if (e.type == kLong && e.count == 4) {
                     const std::uint8_t* d = e.data.data();
@@ -163,23 +176,57 @@ std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file, co
                                         static_cast<std::int32_t>(getU32(d + 12))};
                 }
                 break;
-            case 240: if (scalar) s.toolWindowExpandedHeight = v; break;
+            case 240:
+                if (scalar)
+                    s.toolWindowExpandedHeight = v;
+                break;
             case 310:
                 if (e.type == kAscii) {
                     s.outputFolder.assign(e.data.begin(), e.data.end() - 1);
                 }
                 break;
-            case 320: if (scalar) s.tiffByteOrder = v; break;
-            case 330: if (scalar) s.makeSubfolders = v; break;
-            case 340: if (scalar) s.embedThumbnail = v; break;
-            case 350: if (scalar) s.outputFormat = v; break;
-            case 410: if (scalar) s.thumbnailMode = static_cast<std::uint8_t>(e.value & 0xFF); break;
-            case 420: if (scalar) s.thumbnailSizeLimit = v; break;
-            case 430: if (scalar) s.thumbnailSizeUnit = v; break;
-            case 510: if (scalar) s.saveFormat = v; break;
-            case 610: if (scalar) s.saveTiffByteOrder = v; break;
-            case 620: if (scalar) s.saveTiffThumbnail = v; break;
-            default: break;  // 100, 110 and tags this version does not know
+            case 320:
+                if (scalar)
+                    s.tiffByteOrder = v;
+                break;
+            case 330:
+                if (scalar)
+                    s.makeSubfolders = v;
+                break;
+            case 340:
+                if (scalar)
+                    s.embedThumbnail = v;
+                break;
+            case 350:
+                if (scalar)
+                    s.outputFormat = v;
+                break;
+            case 410:
+                if (scalar)
+                    s.thumbnailMode = static_cast<std::uint8_t>(e.value & 0xFF);
+                break;
+            case 420:
+                if (scalar)
+                    s.thumbnailSizeLimit = v;
+                break;
+            case 430:
+                if (scalar)
+                    s.thumbnailSizeUnit = v;
+                break;
+            case 510:
+                if (scalar)
+                    s.saveFormat = v;
+                break;
+            case 610:
+                if (scalar)
+                    s.saveTiffByteOrder = v;
+                break;
+            case 620:
+                if (scalar)
+                    s.saveTiffThumbnail = v;
+                break;
+            default:
+                break;  // 100, 110 and tags this version does not know
         }
     }
     return s;

@@ -1,4 +1,6 @@
 #include "plugin/toolwindow/ToolWindow.h"
 
 // The window itself is not built yet, so it is never open.
-bool ToolWindow::canOpen() { return true; }
+bool ToolWindow::canOpen() {
+    return true;
+}

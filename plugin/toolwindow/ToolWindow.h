@@ -2,7 +2,7 @@
 #pragma once
 
 class ToolWindow {
-public:
+  public:
     // The "Tool window" command is enabled while no tool window is open.
     static bool canOpen();
 };

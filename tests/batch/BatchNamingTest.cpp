@@ -10,9 +10,9 @@ TEST(BatchNaming, PaddingToTheWidthOfTheLastNumber) {
         int width;
         const char* text;
     };
-    for (Case c : {Case{3, 2, "03"}, Case{10, 2, "10"}, Case{7, 1, "7"}, Case{95, 3, "095"},
-                   Case{105, 3, "105"}, Case{10000, 4, "10000"}, Case{1, 4, "0001"},
-                   Case{0, 1, "0"}}) {
+    for (Case c :
+         {Case{3, 2, "03"}, Case{10, 2, "10"}, Case{7, 1, "7"}, Case{95, 3, "095"},
+          Case{105, 3, "105"}, Case{10000, 4, "10000"}, Case{1, 4, "0001"}, Case{0, 1, "0"}}) {
         EXPECT_EQ(pad(c.n, c.width), c.text) << c.n << " to " << c.width;
     }
     EXPECT_EQ(digitCount(9), 1);

@@ -13,7 +13,8 @@ namespace {
 using extracttest::ExtractRun;
 
 int extractInProcess(ExtractRun& run, const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {run.pdf().string(), "-o", run.out().string(), "--config-dir",
+    std::vector<std::string> args = {run.pdf().string(),    "-o",
+                                     run.out().string(),    "--config-dir",
                                      run.config().string(), "--no-thumbnail"};
     args.insert(args.end(), extra.begin(), extra.end());
     std::string problem;

@@ -37,14 +37,16 @@ void writeReport(const std::filesystem::path& path) {
         std::string content;
         auto place = [&](const std::string& name, const std::string& ref, int i) {
             xobjects[name] = ref;
-            content += "q 40 0 0 40 " + std::to_string(20 + 50 * i) + " 700 cm /" + name + " Do Q\n";
+            content +=
+                "q 40 0 0 40 " + std::to_string(20 + 50 * i) + " 700 cm /" + name + " Do Q\n";
         };
         if (page == 3) {
             place("A", pdf.addImage(rgb), 0);
             place("B", pdf.addImage(rgb), 1);
         } else if (page == 5) {
             for (int i = 0; i < 10; ++i) {
-                place("G" + std::to_string(i), pdf.addImage(gray(2, 2, static_cast<std::uint8_t>(i * 20))), i);
+                place("G" + std::to_string(i),
+                      pdf.addImage(gray(2, 2, static_cast<std::uint8_t>(i * 20))), i);
             }
         } else if (page == 7) {
             content += "q 40 0 0 40 20 600 cm " + testsupport::inlineImage(gray(2, 1, 9)) + " Q\n";
@@ -68,8 +70,8 @@ ExtractRun::ExtractRun() {
 }
 
 testsupport::ProcessResult ExtractRun::run(const std::vector<std::string>& options) {
-    std::vector<std::string> argv = {ORLENTA_EXE, "extract", pdf_.string(), "-o", out_.string(),
-                                     "--config-dir", config_.string()};
+    std::vector<std::string> argv = {ORLENTA_EXE,   "extract",      pdf_.string(),   "-o",
+                                     out_.string(), "--config-dir", config_.string()};
     argv.insert(argv.end(), options.begin(), options.end());
     return testsupport::runProcess(argv);
 }

@@ -17,7 +17,7 @@ namespace extracttest {
 void writeReport(const std::filesystem::path& path);
 
 class ExtractRun {
-public:
+  public:
     ExtractRun();
     const std::filesystem::path& pdf() const { return pdf_; }
     const std::filesystem::path& out() const { return out_; }
@@ -27,7 +27,7 @@ public:
     // Every file below out(), as paths relative to it, "/"-separated.
     std::set<std::string> files() const;
 
-private:
+  private:
     testsupport::TempDir dir_;
     std::filesystem::path pdf_, out_, config_;
 };

@@ -28,22 +28,35 @@ TEST(Extract, AllPagesIntoPageSubfoldersByDefault) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::set<std::string> expected = {
         "report.pdf/",
-        "report.pdf/Page-01/", "report.pdf/Page-01/Page-01_Image-1.tif",
-        "report.pdf/Page-02/", "report.pdf/Page-02/Page-02_Image-1.tif",
-        "report.pdf/Page-03/", "report.pdf/Page-03/Page-03_Image-1.tif",
+        "report.pdf/Page-01/",
+        "report.pdf/Page-01/Page-01_Image-1.tif",
+        "report.pdf/Page-02/",
+        "report.pdf/Page-02/Page-02_Image-1.tif",
+        "report.pdf/Page-03/",
+        "report.pdf/Page-03/Page-03_Image-1.tif",
         "report.pdf/Page-03/Page-03_Image-2.tif",
-        "report.pdf/Page-04/", "report.pdf/Page-04/Page-04_Image-1.tif",
+        "report.pdf/Page-04/",
+        "report.pdf/Page-04/Page-04_Image-1.tif",
         "report.pdf/Page-05/",
-        "report.pdf/Page-05/Page-05_Image-01.tif", "report.pdf/Page-05/Page-05_Image-02.tif",
-        "report.pdf/Page-05/Page-05_Image-03.tif", "report.pdf/Page-05/Page-05_Image-04.tif",
-        "report.pdf/Page-05/Page-05_Image-05.tif", "report.pdf/Page-05/Page-05_Image-06.tif",
-        "report.pdf/Page-05/Page-05_Image-07.tif", "report.pdf/Page-05/Page-05_Image-08.tif",
-        "report.pdf/Page-05/Page-05_Image-09.tif", "report.pdf/Page-05/Page-05_Image-10.tif",
-        "report.pdf/Page-06/", "report.pdf/Page-06/Page-06_Image-1.tif",
+        "report.pdf/Page-05/Page-05_Image-01.tif",
+        "report.pdf/Page-05/Page-05_Image-02.tif",
+        "report.pdf/Page-05/Page-05_Image-03.tif",
+        "report.pdf/Page-05/Page-05_Image-04.tif",
+        "report.pdf/Page-05/Page-05_Image-05.tif",
+        "report.pdf/Page-05/Page-05_Image-06.tif",
+        "report.pdf/Page-05/Page-05_Image-07.tif",
+        "report.pdf/Page-05/Page-05_Image-08.tif",
+        "report.pdf/Page-05/Page-05_Image-09.tif",
+        "report.pdf/Page-05/Page-05_Image-10.tif",
+        "report.pdf/Page-06/",
+        "report.pdf/Page-06/Page-06_Image-1.tif",
         // The inline image of page 7 is skipped and leaves a gap; page 8 has no images.
-        "report.pdf/Page-07/", "report.pdf/Page-07/Page-07_Image-2.tif",
-        "report.pdf/Page-09/", "report.pdf/Page-09/Page-09_Image-1.tif",
-        "report.pdf/Page-10/", "report.pdf/Page-10/Page-10_Image-1.tif",
+        "report.pdf/Page-07/",
+        "report.pdf/Page-07/Page-07_Image-2.tif",
+        "report.pdf/Page-09/",
+        "report.pdf/Page-09/Page-09_Image-1.tif",
+        "report.pdf/Page-10/",
+        "report.pdf/Page-10/Page-10_Image-1.tif",
     };
     EXPECT_EQ(run.files(), expected);
     EXPECT_NE(r.out.find("Wrote 19 files to " + (run.out() / "report.pdf").string()),
@@ -52,7 +65,8 @@ TEST(Extract, AllPagesIntoPageSubfoldersByDefault) {
 
     // The stored defaults: little-endian TIFF with a thumbnail; every file reads back.
     for (const std::string& f : expected) {
-        if (f.back() == '/') continue;
+        if (f.back() == '/')
+            continue;
         auto info = testsupport::runProcess({"/usr/bin/tiffinfo", (run.out() / f).string()});
         EXPECT_EQ(info.exitCode, 0) << f << info.err;
     }
@@ -68,19 +82,18 @@ TEST(Extract, LaterRunsNumberTheDocumentFolder) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("Wrote 0 files"), std::string::npos) << r.out;
     }
-    EXPECT_EQ(run.files(), (std::set<std::string>{"report.pdf/", "report.pdf0001/",
-                                                  "report.pdf0002/"}));
+    EXPECT_EQ(run.files(),
+              (std::set<std::string>{"report.pdf/", "report.pdf0001/", "report.pdf0002/"}));
 }
 
 TEST(Extract, PageNumbersArePaddedToTheLastPageOfTheRange) {
     ExtractRun run;
     ASSERT_EQ(run.run({"--pages", "9-10", "--no-subfolders"}).exitCode, 0);
     ASSERT_EQ(run.run({"--pages", "current", "--current-page", "7", "--subfolders"}).exitCode, 0);
-    EXPECT_EQ(run.files(),
-              (std::set<std::string>{"report.pdf/", "report.pdf/Page-09_Image-1.tif",
-                                     "report.pdf/Page-10_Image-1.tif", "report.pdf0001/",
-                                     "report.pdf0001/Page-7/",
-                                     "report.pdf0001/Page-7/Page-7_Image-2.tif"}));
+    EXPECT_EQ(run.files(), (std::set<std::string>{"report.pdf/", "report.pdf/Page-09_Image-1.tif",
+                                                  "report.pdf/Page-10_Image-1.tif",
+                                                  "report.pdf0001/", "report.pdf0001/Page-7/",
+                                                  "report.pdf0001/Page-7/Page-7_Image-2.tif"}));
 }
 
 TEST(Extract, FormatAndFlagsReachTheWritersAndAreKept) {
@@ -95,7 +108,8 @@ TEST(Extract, FormatAndFlagsReachTheWritersAndAreKept) {
     ASSERT_EQ(run.run({"--pages", "3", "--format", "psd"}).exitCode, 0);
     // Options not given keep what the last run stored: no subfolders, PSD.
     ASSERT_EQ(run.run({"--pages", "3"}).exitCode, 0);
-    for (const char* f : {"report.pdf0001/Page-3_Image-1.psd", "report.pdf0002/Page-3_Image-2.psd"}) {
+    for (const char* f :
+         {"report.pdf0001/Page-3_Image-1.psd", "report.pdf0002/Page-3_Image-2.psd"}) {
         auto psd = testsupport::runProcess(
             {ORLENTA_PYTHON, "-c",
              "import sys; from psd_tools import PSDImage; p = PSDImage.open(sys.argv[1]); "
@@ -139,9 +153,9 @@ TEST(Extract, UsageAndDocumentErrors) {
     EXPECT_EQ(run.run({"--format", "gif"}).exitCode, 2);
     EXPECT_EQ(run.run({"--pages", "x"}).exitCode, 2);
     EXPECT_EQ(run.run({"--current-page", "11", "--pages", "current"}).exitCode, 2);
-    auto missing = testsupport::runProcess({ORLENTA_EXE, "extract", "/nonexistent.pdf", "-o",
-                                            run.out().string(), "--config-dir",
-                                            run.config().string()});
+    auto missing =
+        testsupport::runProcess({ORLENTA_EXE, "extract", "/nonexistent.pdf", "-o",
+                                 run.out().string(), "--config-dir", run.config().string()});
     EXPECT_EQ(missing.exitCode, 3);
     auto help = testsupport::runProcess({ORLENTA_EXE, "extract", "--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -25,9 +25,12 @@ TEST(CommandLine, OldHostShowsTheRefusalOnStandardError) {
 }
 
 TEST(CommandLine, UsageErrorsExitWith2) {
-    for (auto args : std::vector<std::vector<std::string>>{
-             {ORLENTA_EXE}, {ORLENTA_EXE, "bogus"}, {ORLENTA_EXE, "--no-such-option", "plugins"},
-             {ORLENTA_EXE, "--host-version"}, {ORLENTA_EXE, "info"}}) {
+    for (auto args :
+         std::vector<std::vector<std::string>>{{ORLENTA_EXE},
+                                               {ORLENTA_EXE, "bogus"},
+                                               {ORLENTA_EXE, "--no-such-option", "plugins"},
+                                               {ORLENTA_EXE, "--host-version"},
+                                               {ORLENTA_EXE, "info"}}) {
         auto r = runProcess(args);
         EXPECT_EQ(r.exitCode, 2) << args.back();
         EXPECT_NE(r.err.find("Usage"), std::string::npos) << args.back();

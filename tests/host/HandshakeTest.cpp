@@ -54,7 +54,7 @@ HostConfig withoutEditing() {
 }
 
 class Handshake : public testing::TestWithParam<HostCase> {
-protected:
+  protected:
     void TearDown() override {
         loader.unloadAll();
         HostApp::shutdown();

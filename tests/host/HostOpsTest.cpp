@@ -27,7 +27,7 @@ ImageSpec rgb2x2() {
 }
 
 class HostOps : public testing::Test {
-protected:
+  protected:
     // Page 1: an RGB XObject scaled and moved, a stencil mask with an inverting decode array,
     // an inline gray image. Page 2: rotated, an Indexed image, no other content.
     void SetUp() override {
@@ -46,9 +46,11 @@ protected:
         gray.width = 3;
         gray.height = 1;
         gray.samples = {1, 2, 3};
-        pdf.addPage("q 200 0 0 100 50 60 cm /Im0 Do Q q 10 0 0 10 0 0 cm /Im1 Do Q "
-                    "q 30 0 0 10 0 0 cm " + testsupport::inlineImage(gray) + " Q",
-                    testsupport::resources({{"Im0", rgb}, {"Im1", m}}));
+        pdf.addPage(
+            "q 200 0 0 100 50 60 cm /Im0 Do Q q 10 0 0 10 0 0 cm /Im1 Do Q "
+            "q 30 0 0 10 0 0 cm " +
+                testsupport::inlineImage(gray) + " Q",
+            testsupport::resources({{"Im0", rgb}, {"Im1", m}}));
         ImageSpec indexed;
         indexed.width = 2;
         indexed.height = 1;
@@ -214,7 +216,8 @@ TEST_F(HostOps, MenusAreFoundByName) {
     ASSERT_NE(submenu, nullptr);
 
     AVMenu ext = AVMenuNew("Extensions", "Extensions", nullptr);
-    AVMenuItem item = AVMenuItemNew("Thing", "KLOV:Thing", nullptr, kASFalse, 0, 0, nullptr, nullptr);
+    AVMenuItem item =
+        AVMenuItemNew("Thing", "KLOV:Thing", nullptr, kASFalse, 0, 0, nullptr, nullptr);
     AVMenuAddMenuItem(ext, item, kAVAppendPosition);
     AVMenubarAddMenu(bar, ext, kAVAppendPosition);
     EXPECT_EQ(bar->menus.back(), ext);

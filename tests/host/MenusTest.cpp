@@ -25,7 +25,7 @@ std::vector<std::string> titles(AVMenu menu) {
 }
 
 class Menus : public testing::Test {
-protected:
+  protected:
     void start(HostConfig config = {}) {
         config.echoAlerts = false;
         setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);

@@ -26,7 +26,8 @@ PageImage makeImage(FakeHost& host, const ImageSpec& recipe) {
     for (std::size_t i = 0; i < recipe.decode.size(); ++i) {
         setFakeDecode(attrs, static_cast<int>(i), recipe.decode[i].first, recipe.decode[i].second);
     }
-    PDEColorSpace space = (recipe.flags & kPDEImageIsMask) ? nullptr : host.addColorSpace(recipe.space);
+    PDEColorSpace space =
+        (recipe.flags & kPDEImageIsMask) ? nullptr : host.addColorSpace(recipe.space);
     PDEImage element = host.addImage({.attrs = attrs, .colorSpace = space, .data = recipe.data});
     PageImage image;
     EXPECT_TRUE(image.readAttributes(element));

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SettingsStore : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("orlenta-settings-" + std::to_string(::getpid()));
         fs::remove_all(dir);

@@ -48,7 +48,9 @@ RealHost::~RealHost() {
     viewer::HostApp::shutdown();
 }
 
-PDDoc RealHost::doc() const { return AVDocGetPDDoc(avDoc_); }
+PDDoc RealHost::doc() const {
+    return AVDocGetPDDoc(avDoc_);
+}
 
 RealHost::Page RealHost::acquirePage(int pageIndex) {
     Page p;

@@ -12,7 +12,7 @@
 namespace testsupport {
 
 class RealHost {
-public:
+  public:
     explicit RealHost(const std::string& pdfPath, viewer::HostConfig config = quietConfig());
     ~RealHost();
     RealHost(const RealHost&) = delete;
@@ -36,7 +36,7 @@ public:
     // The image elements of a page in drawing order, entering marked content.
     std::vector<PDEElement> pageImages(int pageIndex);
 
-private:
+  private:
     AVDoc avDoc_ = nullptr;
     std::vector<Page> acquired_;
 };

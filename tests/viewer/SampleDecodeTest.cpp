@@ -59,7 +59,7 @@ ImageSpec specFor(const FilterCase& c) {
     recipe.encoding = c.encoding;
     std::size_t rowBytes = (static_cast<std::size_t>(recipe.width) * c.components * c.bpc + 7) / 8;
     recipe.samples = c.tolerance > 0 ? gradient(recipe.width, recipe.height, c.components)
-                                   : noise(rowBytes * recipe.height, 7);
+                                     : noise(rowBytes * recipe.height, 7);
     return recipe;
 }
 

@@ -96,8 +96,12 @@ void queueAnswers(const ExtractOptions& o, Script& script) {
         .click(kOk)
         .waitForWindow(kPageRangeCaption);
     switch (o.range) {
-        case ExtractOptions::Range::All: script.click(kPageRangeAll); break;
-        case ExtractOptions::Range::Current: script.click(kPageRangeCurrent); break;
+        case ExtractOptions::Range::All:
+            script.click(kPageRangeAll);
+            break;
+        case ExtractOptions::Range::Current:
+            script.click(kPageRangeCurrent);
+            break;
         case ExtractOptions::Range::Pages:
             script.replaceText(kPageRangeFrom, std::to_string(o.from))
                 .replaceText(kPageRangeTo, std::to_string(o.to))
@@ -151,7 +155,8 @@ int runExtract(const ExtractOptions& o, const Options& global) {
         std::fprintf(stderr, "orlenta: alert: %s\n", alert.message.c_str());
         saveFailed |= alert.message.rfind(kSaveErrorHeading, 0) == 0;
     });
-    app.setProgressSink([&](const ProgressRecord& p) { reporter.update(p, app.lastAcquiredPage() + 1); });
+    app.setProgressSink(
+        [&](const ProgressRecord& p) { reporter.update(p, app.lastAcquiredPage() + 1); });
     std::vector<std::string> messages;
     SetMessageBoxObserver([&](const MessageBoxRecord& box) {
         reporter.finish();

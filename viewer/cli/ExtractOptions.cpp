@@ -84,25 +84,29 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             return o;
         } else if (a == "--pages") {
             const std::string* v = value();
-            if (v == nullptr) return std::nullopt;
+            if (v == nullptr)
+                return std::nullopt;
             if (!parseRange(*v, o)) {
                 error = "--pages takes all, current, N or N-M, not " + *v;
                 return std::nullopt;
             }
         } else if (a == "--current-page") {
             const std::string* v = value();
-            if (v == nullptr) return std::nullopt;
+            if (v == nullptr)
+                return std::nullopt;
             if (!parseInt(*v, o.currentPage) || o.currentPage < 1) {
                 error = "--current-page takes a page number, not " + *v;
                 return std::nullopt;
             }
         } else if (a == "-o" || a == "--output") {
             const std::string* v = value();
-            if (v == nullptr) return std::nullopt;
+            if (v == nullptr)
+                return std::nullopt;
             output = *v;
         } else if (a == "--format") {
             const std::string* v = value();
-            if (v == nullptr) return std::nullopt;
+            if (v == nullptr)
+                return std::nullopt;
             if (*v != "tiff" && *v != "psd") {
                 error = "--format takes tiff or psd, not " + *v;
                 return std::nullopt;
@@ -110,7 +114,8 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             o.format = *v == "tiff" ? ExtractOptions::Format::Tiff : ExtractOptions::Format::Psd;
         } else if (a == "--byte-order") {
             const std::string* v = value();
-            if (v == nullptr) return std::nullopt;
+            if (v == nullptr)
+                return std::nullopt;
             if (*v != "pc" && *v != "mac") {
                 error = "--byte-order takes pc or mac, not " + *v;
                 return std::nullopt;
@@ -122,7 +127,8 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             o.subfolders = a == "--subfolders";
         } else if (a == "--config-dir") {
             const std::string* v = value();
-            if (v == nullptr) return std::nullopt;
+            if (v == nullptr)
+                return std::nullopt;
             o.configDir = std::filesystem::absolute(*v).string();
         } else if (!a.empty() && a[0] == '-') {
             error = "unknown option " + a;

@@ -11,7 +11,7 @@
 namespace viewer::cli {
 
 class HostSession {
-public:
+  public:
     HostSession(const HostConfig& config, const std::vector<std::string>& pluginPaths);
     ~HostSession();
     HostSession(const HostSession&) = delete;
@@ -21,7 +21,7 @@ public:
     // Prints one line per plug-in: loaded, or how far it got and why.
     void reportPlugins() const;
 
-private:
+  private:
     PluginLoader loader_;
 };
 

@@ -11,13 +11,20 @@ namespace {
 
 const char* kindName(pdf::ElementKind k) {
     switch (k) {
-        case pdf::ElementKind::Text: return "text";
-        case pdf::ElementKind::Path: return "path";
-        case pdf::ElementKind::Image: return "image";
-        case pdf::ElementKind::Form: return "form";
-        case pdf::ElementKind::Shading: return "shading";
-        case pdf::ElementKind::Other: return "other";
-        case pdf::ElementKind::Container: return "marked content";
+        case pdf::ElementKind::Text:
+            return "text";
+        case pdf::ElementKind::Path:
+            return "path";
+        case pdf::ElementKind::Image:
+            return "image";
+        case pdf::ElementKind::Form:
+            return "form";
+        case pdf::ElementKind::Shading:
+            return "shading";
+        case pdf::ElementKind::Other:
+            return "other";
+        case pdf::ElementKind::Container:
+            return "marked content";
     }
     return "?";
 }

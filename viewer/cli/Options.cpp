@@ -67,11 +67,13 @@ std::optional<Options> parseOptions(int argc, char** argv, UsageError& error) {
             return o;
         } else if (a == "--plugins") {
             auto v = value(a);
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             pluginArgs.push_back(*v);
         } else if (a == "--host-version") {
             auto v = value(a);
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             int major = 0, minor = 0;
             if (std::sscanf(v->c_str(), "%d.%d", &major, &minor) < 1) {
                 error.message = "--host-version takes MAJOR.MINOR, not " + *v;
@@ -91,7 +93,8 @@ std::optional<Options> parseOptions(int argc, char** argv, UsageError& error) {
             o.host.handshakeVersion = static_cast<ASUns32>(n);
         } else if (a == "--table-version") {
             auto v = value(a);
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             auto eq = v->find('=');
             unsigned long n = 0;
             if (eq == std::string::npos || !parseHex(v->substr(eq + 1), n)) {

@@ -7,12 +7,12 @@
 namespace viewer::cli {
 
 class ProgressReporter {
-public:
+  public:
     explicit ProgressReporter(bool terminal) : terminal_(terminal) {}
     void update(const ProgressRecord& progress, int pageNumber);
     void finish();
 
-private:
+  private:
     bool terminal_;
     int beginCount_ = 0;
     int image_ = 0;

@@ -26,9 +26,13 @@ T* required(T* handle, const char* op) {
 
 }  // namespace
 
-void* ASmalloc(ASSize_t size) { return std::malloc(size == 0 ? 1 : size); }
+void* ASmalloc(ASSize_t size) {
+    return std::malloc(size == 0 ? 1 : size);
+}
 
-void ASfree(void* block) { std::free(block); }
+void ASfree(void* block) {
+    std::free(block);
+}
 
 ASFileSys ASFileGetFileSys(ASFile file) {
     required(file, "ASFileGetFileSys");
@@ -40,7 +44,9 @@ ASPathName ASFileAcquirePathName(ASFile file) {
     return new ASPathNameRec{file->path};
 }
 
-void ASFileSysReleasePath(ASFileSys, ASPathName path) { delete path; }
+void ASFileSysReleasePath(ASFileSys, ASPathName path) {
+    delete path;
+}
 
 char* ASFileSysDIPathFromPath(ASFileSys, ASPathName path, ASPathName relativeToThisPath) {
     required(path, "ASFileSysDIPathFromPath");
@@ -77,6 +83,8 @@ ASSize_t ASStmRead(char* buffer, ASSize_t itemSize, ASSize_t itemCount, ASStm st
     return got / itemSize;
 }
 
-void ASStmClose(ASStm stream) { delete stream; }
+void ASStmClose(ASStm stream) {
+    delete stream;
+}
 
 }  // namespace viewer::hostops

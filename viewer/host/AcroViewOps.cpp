@@ -15,7 +15,9 @@ T* required(T* handle, const char* op) {
     return handle;
 }
 
-std::string text(const char* s) { return s == nullptr ? std::string() : std::string(s); }
+std::string text(const char* s) {
+    return s == nullptr ? std::string() : std::string(s);
+}
 
 void insertAt(auto& list, auto value, ASInt32 position) {
     if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
@@ -57,17 +59,26 @@ void progressSetValue(ASInt32 value, void* data) {
     static_cast<HostApp*>(data)->progressChanged();
 }
 
-ASInt32 progressGetDuration(void* data) { return progressOf(data).duration; }
-ASInt32 progressGetValue(void* data) { return progressOf(data).value; }
+ASInt32 progressGetDuration(void* data) {
+    return progressOf(data).duration;
+}
+ASInt32 progressGetValue(void* data) {
+    return progressOf(data).value;
+}
 
 void progressSetText(const char* t, void* data) {
     progressOf(data).text = text(t);
     static_cast<HostApp*>(data)->progressChanged();
 }
 
-ASProgressMonitorRec progressMonitor{sizeof(ASProgressMonitorRec), progressBegin, progressEnd,
-                                     progressSetDuration, progressSetValue, progressGetDuration,
-                                     progressGetValue, progressSetText};
+ASProgressMonitorRec progressMonitor{sizeof(ASProgressMonitorRec),
+                                     progressBegin,
+                                     progressEnd,
+                                     progressSetDuration,
+                                     progressSetValue,
+                                     progressGetDuration,
+                                     progressGetValue,
+                                     progressSetText};
 
 }  // namespace
 
@@ -98,7 +109,9 @@ void AVAppRegisterNotification(ASInt32 selector, ExtensionID owner, ASCallback p
     HostApp::instance().addNotification({selector, owner, proc, clientData});
 }
 
-AVMenubar AVAppGetMenubar() { return HostApp::instance().menubar(); }
+AVMenubar AVAppGetMenubar() {
+    return HostApp::instance().menubar();
+}
 
 AVMenu AVMenubarAcquireMenuByName(AVMenubar menubar, const char* name) {
     required(menubar, "AVMenubarAcquireMenuByName");
@@ -140,8 +153,8 @@ void AVMenuAddMenuItem(AVMenu menu, AVMenuItem item, ASInt32 position) {
     insertAt(menu->items, item, position);
 }
 
-AVMenuItem AVMenuItemNew(const char* title, const char* name, AVMenu submenu, ASBool, char,
-                         ASUns8, AVIcon, ExtensionID owner) {
+AVMenuItem AVMenuItemNew(const char* title, const char* name, AVMenu submenu, ASBool, char, ASUns8,
+                         AVIcon, ExtensionID owner) {
     AVMenuItem item = HostApp::instance().newMenuItem(text(title), text(name), submenu, owner);
     if (submenu != nullptr) {
         ++submenu->refs;
@@ -160,8 +173,7 @@ void AVMenuItemSetExecuteProc(AVMenuItem item, ASCallback proc, void* clientData
     item->executeData = clientData;
 }
 
-void AVMenuItemSetComputeEnabledProc(AVMenuItem item, AVComputeEnabledProc proc,
-                                     void* clientData) {
+void AVMenuItemSetComputeEnabledProc(AVMenuItem item, AVComputeEnabledProc proc, void* clientData) {
     required(item, "AVMenuItemSetComputeEnabledProc")->computeEnabled = proc;
     item->computeEnabledData = clientData;
 }
@@ -179,11 +191,17 @@ AVWindow AVWindowNewFromPlatformThing(ASInt32 layer, ASUns32 flags, void*, Exten
     return HostApp::instance().newWindow({layer, flags, owner, platformThing});
 }
 
-void AVWindowDestroy(AVWindow window) { HostApp::instance().destroyWindow(window); }
+void AVWindowDestroy(AVWindow window) {
+    HostApp::instance().destroyWindow(window);
+}
 
-void AVAppBeginModal(AVWindow window) { HostApp::instance().beginModal(window); }
+void AVAppBeginModal(AVWindow window) {
+    HostApp::instance().beginModal(window);
+}
 
-void AVAppEndModal() { HostApp::instance().endModal(); }
+void AVAppEndModal() {
+    HostApp::instance().endModal();
+}
 
 AVCursor AVSysGetStandardCursor(ASInt32 cursorId) {
     return HostApp::instance().standardCursor(cursorId);

@@ -10,12 +10,12 @@
 namespace viewer {
 
 class AtomTable {
-public:
+  public:
     ASAtom intern(const std::string& text);  // raises when the table is full
     bool find(const std::string& text, ASAtom* atom) const;
     const char* text(ASAtom atom) const;  // null for an unknown atom
 
-private:
+  private:
     std::unordered_map<std::string, ASAtom> byText_;
     std::vector<std::string> texts_{std::string()};  // atom 0 is "no atom"
 };

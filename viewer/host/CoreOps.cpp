@@ -29,13 +29,17 @@ ASBool ASAtomExistsForString(const char* name, ASAtom* atom) {
                : kASFalse;
 }
 
-const char* ASAtomGetString(ASAtom atom) { return HostApp::instance().atoms().text(atom); }
+const char* ASAtomGetString(ASAtom atom) {
+    return HostApp::instance().atoms().text(atom);
+}
 
 ASCallback ASCallbackCreate(ExtensionID extension, ASProc proc) {
     return HostApp::instance().newCallback(extension, proc);
 }
 
-void ASCallbackDestroy(ASCallback callback) { HostApp::instance().destroyCallback(callback); }
+void ASCallbackDestroy(ASCallback callback) {
+    HostApp::instance().destroyCallback(callback);
+}
 
 HFT ASExtensionMgrGetHFT(ASAtom name, ASUns32 version) {
     return HostApp::instance().table(name, version);

@@ -30,9 +30,13 @@ HostApp& HostApp::instance() {
     return *current();
 }
 
-void HostApp::shutdown() { current().reset(); }
+void HostApp::shutdown() {
+    current().reset();
+}
 
-bool HostApp::exists() { return current() != nullptr; }
+bool HostApp::exists() {
+    return current() != nullptr;
+}
 
 HostApp::HostApp(const HostConfig& config) : config_(config) {
     buildTables();
@@ -45,17 +49,19 @@ void HostApp::buildTables() {
 #define HOST_TABLE_BEGIN(table) \
     {                           \
         auto& list = entries_[static_cast<int>(HostTable::table)];
-#define HOST_OP(table, name, ret, params, args)                         \
-    if (list.size() <= name##SEL) list.resize(name##SEL + 1, nullptr); \
+#define HOST_OP(table, name, ret, params, args) \
+    if (list.size() <= name##SEL)               \
+        list.resize(name##SEL + 1, nullptr);    \
     list[name##SEL] = reinterpret_cast<HFTEntry>(&hostops::name);
-#define HOST_TABLE_END(table)                                                              \
-    list.resize(table##SelectorCount, nullptr);                                            \
-    auto name = hostTableName(HostTable::table);                                           \
-    auto it = config_.tableVersions.find(name);                                            \
-    ASUns32 version = it != config_.tableVersions.end() ? it->second : kHFTVersion4;       \
-    if (HostTable::table == HostTable::Core) version = kHFTVersion2;                       \
-    tables_[static_cast<int>(HostTable::table)] =                                          \
-        HFTRecord{version, static_cast<ASUns32>(list.size()), list.data()};                \
+#define HOST_TABLE_END(table)                                                        \
+    list.resize(table##SelectorCount, nullptr);                                      \
+    auto name = hostTableName(HostTable::table);                                     \
+    auto it = config_.tableVersions.find(name);                                      \
+    ASUns32 version = it != config_.tableVersions.end() ? it->second : kHFTVersion4; \
+    if (HostTable::table == HostTable::Core)                                         \
+        version = kHFTVersion2;                                                      \
+    tables_[static_cast<int>(HostTable::table)] =                                    \
+        HFTRecord{version, static_cast<ASUns32>(list.size()), list.data()};          \
     }
 #include "sdk/tables/AllTables.def"
 #undef HOST_TABLE_BEGIN
@@ -63,7 +69,9 @@ void HostApp::buildTables() {
 #undef HOST_OP
 }
 
-HFT HostApp::coreTable() const { return &tables_[static_cast<int>(HostTable::Core)]; }
+HFT HostApp::coreTable() const {
+    return &tables_[static_cast<int>(HostTable::Core)];
+}
 
 HFT HostApp::table(ASAtom name, ASUns32 version) const {
     const char* text = atoms_.text(name);
@@ -105,7 +113,9 @@ AVDoc HostApp::openDocument(const std::string& path) {
     return activeDoc_.get();
 }
 
-void HostApp::closeDocument() { activeDoc_.reset(); }
+void HostApp::closeDocument() {
+    activeDoc_.reset();
+}
 
 void HostApp::setCurrentPage(int pageIndex) {
     if (!activeDoc_) {
@@ -157,7 +167,9 @@ void HostApp::destroyWindow(AVWindow window) {
     std::erase_if(windows_, [&](const auto& w) { return w.get() == window; });
 }
 
-void HostApp::beginModal(AVWindow) { ++modalDepth_; }
+void HostApp::beginModal(AVWindow) {
+    ++modalDepth_;
+}
 
 void HostApp::endModal() {
     if (modalDepth_ > 0) {

@@ -42,7 +42,7 @@ struct Notification {
 };
 
 class HostApp {
-public:
+  public:
     // Starts a host with the given configuration, replacing any earlier one.
     static HostApp& start(const HostConfig& config = {});
     static HostApp& instance();  // raises when no host has been started
@@ -87,7 +87,9 @@ public:
     // Alerts.
     ASInt32 alert(const AlertRecord& alert);
     const std::vector<AlertRecord>& alerts() const { return alerts_; }
-    void setAlertSink(std::function<void(const AlertRecord&)> sink) { alertSink_ = std::move(sink); }
+    void setAlertSink(std::function<void(const AlertRecord&)> sink) {
+        alertSink_ = std::move(sink);
+    }
 
     // Progress, modal state, cursors, modeless dialogs.
     ProgressRecord& progress() { return progress_; }
@@ -109,7 +111,7 @@ public:
     // reported, as the host does for every procedure it calls.
     bool guarded(const char* what, const std::function<void()>& call);
 
-private:
+  private:
     explicit HostApp(const HostConfig& config);
     void buildTables();
     void buildMenubar();

@@ -17,8 +17,8 @@ AVMenu HostApp::newMenu(const std::string& title, const std::string& name, Exten
     return menu;
 }
 
-AVMenuItem HostApp::newMenuItem(const std::string& title, const std::string& name,
-                                AVMenu submenu, ExtensionID owner) {
+AVMenuItem HostApp::newMenuItem(const std::string& title, const std::string& name, AVMenu submenu,
+                                ExtensionID owner) {
     menuItems_.push_back(std::make_unique<AVMenuItemRec>());
     AVMenuItem item = menuItems_.back().get();
     item->title = title;
@@ -60,7 +60,8 @@ AVMenuItem HostApp::findMenuItem(const std::string& name) const {
     for (AVMenu menu : menubar_->menus) {
         collectItems(menu, items);
     }
-    auto it = std::find_if(items.begin(), items.end(), [&](AVMenuItem i) { return i->name == name; });
+    auto it =
+        std::find_if(items.begin(), items.end(), [&](AVMenuItem i) { return i->name == name; });
     return it == items.end() ? nullptr : *it;
 }
 

@@ -6,14 +6,14 @@
 namespace viewer {
 
 class HostWindow {
-public:
+  public:
     HostWindow();
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
     HWND handle() const { return hwnd_; }
 
-private:
+  private:
     HWND hwnd_ = nullptr;
 };
 

@@ -168,7 +168,8 @@ void PDEColorSpaceGetCTable(PDEColorSpace space, ASUns8* table) {
         throw ASException(kASErrBadParameter, "PDEColorSpaceGetCTable: no buffer");
     }
     // Exactly (hival + 1) entries of the base's components, whatever the file held.
-    std::size_t length = cs.hival < 0 ? 0 : static_cast<std::size_t>(cs.hival + 1) * cs.baseComponents;
+    std::size_t length =
+        cs.hival < 0 ? 0 : static_cast<std::size_t>(cs.hival + 1) * cs.baseComponents;
     std::size_t have = std::min(length, cs.table.size());
     std::memcpy(table, cs.table.data(), have);
     std::memset(table + have, 0, length - have);

@@ -37,7 +37,9 @@ ASInt32 PDDocGetNumPages(PDDoc doc) {
     return requiredDoc(doc, "PDDocGetNumPages")->pdf->pageCount();
 }
 
-ASFile PDDocGetFile(PDDoc doc) { return &requiredDoc(doc, "PDDocGetFile")->file; }
+ASFile PDDocGetFile(PDDoc doc) {
+    return &requiredDoc(doc, "PDDocGetFile")->file;
+}
 
 PDPage PDDocAcquirePage(PDDoc doc, PDPageNumber pageNumber) {
     requiredDoc(doc, "PDDocAcquirePage");
@@ -58,7 +60,9 @@ void PDPageRelease(PDPage page) {
     }
 }
 
-PDPageNumber PDPageGetNumber(PDPage page) { return requiredPage(page, "PDPageGetNumber")->index; }
+PDPageNumber PDPageGetNumber(PDPage page) {
+    return requiredPage(page, "PDPageGetNumber")->index;
+}
 
 ASInt32 PDPageGetRotate(PDPage page) {
     requiredPage(page, "PDPageGetRotate");

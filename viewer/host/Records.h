@@ -117,7 +117,9 @@ inline PDEContent toHandle(const pdf::PageContent* c) {
 inline PDEColorSpace toHandle(const pdf::ColorSpaceDesc* cs) {
     return reinterpret_cast<PDEColorSpace>(const_cast<pdf::ColorSpaceDesc*>(cs));
 }
-inline pdf::Element* fromHandle(PDEObject o) { return reinterpret_cast<pdf::Element*>(o); }
+inline pdf::Element* fromHandle(PDEObject o) {
+    return reinterpret_cast<pdf::Element*>(o);
+}
 inline pdf::PageContent* fromHandle(PDEContent c) {
     return reinterpret_cast<pdf::PageContent*>(c);
 }

@@ -33,10 +33,20 @@ DevicePoint toDevice(const AVPageViewRec& view, double x, double y) {
     double v = box.y1 - y;  // from the top edge
     double ru = u, rv = v;
     switch (pdf.pageRotation(view.pageIndex)) {
-        case 90: ru = h - v; rv = u; break;
-        case 180: ru = w - u; rv = h - v; break;
-        case 270: ru = v; rv = w - u; break;
-        default: break;
+        case 90:
+            ru = h - v;
+            rv = u;
+            break;
+        case 180:
+            ru = w - u;
+            rv = h - v;
+            break;
+        case 270:
+            ru = v;
+            rv = w - u;
+            break;
+        default:
+            break;
     }
     return {view.aperture.left + ru * view.zoom - view.scrollX,
             view.aperture.top + rv * view.zoom - view.scrollY};
@@ -48,7 +58,9 @@ ASInt32 toDeviceUnit(double v) {
 
 }  // namespace
 
-AVDoc AVAppGetActiveDoc() { return HostApp::instance().activeDoc(); }
+AVDoc AVAppGetActiveDoc() {
+    return HostApp::instance().activeDoc();
+}
 
 PDDoc AVDocGetPDDoc(AVDoc doc) {
     if (doc == nullptr) {
@@ -109,7 +121,9 @@ void AVPageViewScrollToRect(AVPageView view, const AVRect* rect, ASBool, ASBool,
     view->scrollY += rect->top - margin - view->aperture.top;
 }
 
-void AVPageViewDrawNow(AVPageView view) { ++requiredView(view, "AVPageViewDrawNow")->drawCount; }
+void AVPageViewDrawNow(AVPageView view) {
+    ++requiredView(view, "AVPageViewDrawNow")->drawCount;
+}
 
 void AVPageViewInvertRect(AVPageView view, const AVRect* rect, ASBool) {
     requiredView(view, "AVPageViewInvertRect");

@@ -35,7 +35,9 @@ std::string hexVersion(ASUns32 v) {
 
 }  // namespace
 
-PluginLoader::~PluginLoader() { unloadAll(); }
+PluginLoader::~PluginLoader() {
+    unloadAll();
+}
 
 std::string PluginLoader::defaultFolder() {
     std::error_code ec;
@@ -101,7 +103,8 @@ const LoadedPlugin& PluginLoader::load(const std::string& path) {
     p.handshake = PIHandshakeData_V0200{};
     p.handshake.handshakeVersion = version;
     p.handshake.appName = app.atoms().intern("Orlenta Host");
-    if (handshake == nullptr || !step("handshake", [&] { return handshake(version, &p.handshake); })) {
+    if (handshake == nullptr ||
+        !step("handshake", [&] { return handshake(version, &p.handshake); })) {
         p.state = PluginState::RefusedHandshake;
         p.message = "the handshake was refused";
         return p;
@@ -147,11 +150,16 @@ void PluginLoader::unloadAll() {
 
 const char* describe(PluginState state) {
     switch (state) {
-        case PluginState::Running: return "running";
-        case PluginState::NotLoadable: return "could not be loaded";
-        case PluginState::RefusedSetup: return "refused at setup";
-        case PluginState::RefusedHandshake: return "refused the handshake";
-        case PluginState::RefusedInit: return "refused to initialise";
+        case PluginState::Running:
+            return "running";
+        case PluginState::NotLoadable:
+            return "could not be loaded";
+        case PluginState::RefusedSetup:
+            return "refused at setup";
+        case PluginState::RefusedHandshake:
+            return "refused the handshake";
+        case PluginState::RefusedInit:
+            return "refused to initialise";
     }
     return "unknown";
 }

@@ -10,11 +10,11 @@
 namespace viewer {
 
 enum class PluginState {
-    Running,          // initialised
-    NotLoadable,      // dlopen failed or no PlugInMain
-    RefusedSetup,     // PlugInMain or setup answered false
-    RefusedHandshake, // the handshake procedure answered false or was never handed over
-    RefusedInit,      // export, import or init answered false
+    Running,           // initialised
+    NotLoadable,       // dlopen failed or no PlugInMain
+    RefusedSetup,      // PlugInMain or setup answered false
+    RefusedHandshake,  // the handshake procedure answered false or was never handed over
+    RefusedInit,       // export, import or init answered false
 };
 
 struct LoadedPlugin {
@@ -29,7 +29,7 @@ struct LoadedPlugin {
 };
 
 class PluginLoader {
-public:
+  public:
     ~PluginLoader();
 
     // The plug_ins folder beside the running executable.
@@ -44,7 +44,7 @@ public:
     // Calls every unload procedure and unloads the modules.
     void unloadAll();
 
-private:
+  private:
     std::vector<LoadedPlugin> plugins_;
 };
 

@@ -29,11 +29,11 @@ struct Matrix {
 };
 
 struct ColorSpaceDesc {
-    std::string family;       // "DeviceGray", "ICCBased", "Indexed", "Separation", "DeviceN", ...
-    int components = 0;       // per sample; 1 for Indexed and Separation
-    std::string baseFamily;   // Indexed: the base space's family
-    int baseComponents = 0;   // Indexed: components of the base
-    int hival = -1;           // Indexed: highest index
+    std::string family;      // "DeviceGray", "ICCBased", "Indexed", "Separation", "DeviceN", ...
+    int components = 0;      // per sample; 1 for Indexed and Separation
+    std::string baseFamily;  // Indexed: the base space's family
+    int baseComponents = 0;  // Indexed: components of the base
+    int hival = -1;          // Indexed: highest index
     std::vector<std::uint8_t> table;  // Indexed: (hival + 1) * baseComponents bytes, zero-padded
 };
 
@@ -41,7 +41,7 @@ struct ColorSpaceDesc {
 // padded to whole bytes). It always delivers exactly the image's dataLength bytes: data that
 // decode short are padded with zeros, data beyond the length are not delivered.
 class SampleStream {
-public:
+  public:
     virtual ~SampleStream() = default;
     // Reads up to n bytes; returns fewer only at the end of the data.
     virtual std::size_t read(std::uint8_t* buffer, std::size_t n) = 0;
@@ -66,10 +66,10 @@ struct ImageElement : Element {
     int width = 0;
     int height = 0;
     int bitsPerComponent = 0;
-    std::vector<float> decode;  // the /Decode array, empty when absent
-    std::string intent;         // /Intent, empty when absent
+    std::vector<float> decode;                 // the /Decode array, empty when absent
+    std::string intent;                        // /Intent, empty when absent
     std::optional<ColorSpaceDesc> colorSpace;  // absent for a stencil mask
-    std::uint64_t dataLength = 0;  // ceil(width * components * bpc / 8) * height
+    std::uint64_t dataLength = 0;              // ceil(width * components * bpc / 8) * height
     std::shared_ptr<const ImageSource> source;
 
     // Opens the decoded samples; throws PdfError when they cannot be decoded at all.

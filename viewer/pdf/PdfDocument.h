@@ -11,7 +11,7 @@
 namespace viewer::pdf {
 
 class PdfError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -20,7 +20,7 @@ struct PageBox {
 };
 
 class PdfDocument {
-public:
+  public:
     // Throws PdfError with a message fit for a user when the file cannot be opened as a PDF.
     static std::unique_ptr<PdfDocument> open(const std::string& path);
     virtual ~PdfDocument() = default;
