@@ -163,3 +163,36 @@ TEST(Extract, UsageAndDocumentErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Extract, DataThatDoNotDecodeStopTheRunWithoutAFile) {
+    testsupport::TempDir dir;
+    testsupport::PdfBuilder pdf;
+    testsupport::ImageSpec good;
+    good.width = 2;
+    good.height = 2;
+    good.samples = {0, 64, 128, 255};
+    std::string goodRef = pdf.addImage(good);
+    // A JPEG claimed over four bytes that are not one.
+    std::string bad = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 7300 /Height 7600 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Filter /DCTDecode /Length 4 >>",
+        std::string("\x01\x02\x03\x04", 4));
+    pdf.addPage("q 20 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", goodRef}}));
+    pdf.addPage("q 20 0 0 20 0 0 cm /B Do Q", testsupport::resources({{"B", bad}}));
+    pdf.addPage("q 20 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", goodRef}}));
+    pdf.save(dir.file("bad.pdf"));
+
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("bad.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("the image data cannot be decoded"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("still modal"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/bad.pdf/Page-1_Image-1.tif")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/bad.pdf/Page-2_Image-1.tif")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/bad.pdf/Page-3_Image-1.tif")));
+}
+
+}  // namespace

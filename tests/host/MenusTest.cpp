@@ -104,7 +104,7 @@ TEST_F(Menus, AboutEntryGoesAmongThePluginAboutEntries) {
     }
 
     Script::Get().waitForClass(kDialogClassName).pressEscape();
-    EXPECT_TRUE(app->executeMenuItem("KLOV:ORAbout"));
+    EXPECT_EQ(app->executeMenuItem("KLOV:ORAbout"), HostApp::CommandResult::Done);
     EXPECT_FALSE(Script::Get().failed()) << Script::Get().errors().front();
 }
 

@@ -118,7 +118,7 @@ TEST(Corpus, SixEncodingsOfOneImageGiveTheSameSamples) {
     }
 }
 
-TEST(Corpus, HugeJpegClaimOverFourBytesStreamsZeros) {
+TEST(Corpus, HugeJpegClaimOverFourBytesIsRefusedWhenOpened) {
     REQUIRE_CORPUS(file, "pdfjs_issue18042.pdf");
     auto doc = PdfDocument::open(file.string());
     auto content = doc->loadContent(0);
@@ -127,10 +127,8 @@ TEST(Corpus, HugeJpegClaimOverFourBytesStreamsZeros) {
     EXPECT_EQ(images[0]->width, 7300);
     EXPECT_EQ(images[0]->height, 7600);
     EXPECT_EQ(images[0]->dataLength, 7300u * 7600u * 3u);
-    auto stream = images[0]->openSamples();
-    std::vector<std::uint8_t> row(7300 * 3, 0xEE);
-    ASSERT_EQ(stream->read(row.data(), row.size()), row.size());
-    EXPECT_EQ(std::count(row.begin(), row.end(), 0), static_cast<std::ptrdiff_t>(row.size()));
+    // Nothing of it decodes: an image of zeros would be no image at all.
+    EXPECT_THROW(images[0]->openSamples(), viewer::pdf::PdfError);
 }
 
 TEST(Corpus, ContentCutInsideAnInlineImageKeepsWhatCameBefore) {

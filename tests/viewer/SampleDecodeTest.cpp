@@ -238,16 +238,37 @@ INSTANTIATE_TEST_SUITE_P(
         AbsurdCase{"Overflowing",
                    "/Width 2147483647 /Height 2147483647 /ColorSpace /DeviceCMYK "
                    "/BitsPerComponent 16",
-                   0},
-        // A huge claim over 4 bytes of data: no allocation, just zeros streamed.
-        AbsurdCase{"HugeJpegClaim",
-                   "/Width 7300 /Height 7600 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
-                   "/Filter /DCTDecode",
-                   7300ull * 7600ull * 3ull},
-        AbsurdCase{"HugeFlateClaim",
-                   "/Width 100000 /Height 100000 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
-                   "/Filter /FlateDecode",
-                   100000ull * 100000ull * 3ull}),
+                   0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class UndecodableImage : public ::testing::TestWithParam<AbsurdCase> {};
+
+// A huge claim over 4 bytes that decode to nothing: refused when opened, without allocating
+// what the claim would need.
+TEST_P(UndecodableImage, IsRefusedWhenOpened) {
+    TempDir dir;
+    auto opened = openRawStream(dir, GetParam().dict, "\x01\x02\x03\x04");
+    ASSERT_NE(opened.image, nullptr);
+    EXPECT_EQ(opened.image->dataLength, GetParam().dataLength);
+    try {
+        opened.image->openSamples();
+        ADD_FAILURE() << "opened";
+    } catch (const viewer::pdf::PdfError& e) {
+        EXPECT_NE(std::string(e.what()).find("the image data cannot be decoded"), std::string::npos)
+            << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, UndecodableImage,
+    ::testing::Values(AbsurdCase{"HugeJpegClaim",
+                                 "/Width 7300 /Height 7600 /ColorSpace /DeviceRGB "
+                                 "/BitsPerComponent 8 /Filter /DCTDecode",
+                                 7300ull * 7600ull * 3ull},
+                      AbsurdCase{"HugeFlateClaim",
+                                 "/Width 100000 /Height 100000 /ColorSpace /DeviceRGB "
+                                 "/BitsPerComponent 8 /Filter /FlateDecode",
+                                 100000ull * 100000ull * 3ull}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SampleDecode, AbsurdAttributesAreKeptAsFound) {

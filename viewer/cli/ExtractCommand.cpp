@@ -193,11 +193,12 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     queueAnswers(o, script);
 
     const auto before = imageFiles(o.output);
-    if (!app.executeMenuItem("KLOV:ORProcCurFile")) {
+    const auto ran = app.executeMenuItem("KLOV:ORProcCurFile");
+    reporter.finish();
+    if (ran == HostApp::CommandResult::Unavailable) {
         std::fprintf(stderr, "orlenta: \"Process Current File\" is not available\n");
         return 1;
     }
-    reporter.finish();
     if (app.modalDepth() != 0) {
         std::fprintf(stderr, "orlenta: the host is still modal after the command\n");
         return 1;
@@ -227,7 +228,8 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     }
     std::printf("Wrote %zu file%s to %s\n", written.size(), written.size() == 1 ? "" : "s",
                 where.string().c_str());
-    return saveFailed ? 1 : 0;
+    // A host error ends the command early; it has been reported on standard error.
+    return saveFailed || ran == HostApp::CommandResult::Failed ? 1 : 0;
 }
 
 }  // namespace viewer::cli

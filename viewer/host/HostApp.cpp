@@ -192,7 +192,7 @@ bool HostApp::guarded(const char* what, const std::function<void()>& call) {
         call();
         return true;
     } catch (const ASException& e) {
-        std::fprintf(stderr, "orlenta: %s raised a host error: %s\n", what, e.what());
+        std::fprintf(stderr, "orlenta: %s stopped on a host error: %s\n", what, e.what());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orlenta: %s failed: %s\n", what, e.what());
     }

@@ -81,8 +81,9 @@ class HostApp {
     AVMenuItem findMenuItem(const std::string& name) const;
     AVMenu findMenu(const std::string& name) const;
     bool menuItemEnabled(const std::string& name) const;
-    // Runs a menu item's command as a click would; false when it is missing or disabled.
-    bool executeMenuItem(const std::string& name);
+    // Runs a menu item's command as a click would.
+    enum class CommandResult { Done, Unavailable, Failed };
+    CommandResult executeMenuItem(const std::string& name);
 
     // Alerts.
     ASInt32 alert(const AlertRecord& alert);

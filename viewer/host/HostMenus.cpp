@@ -91,13 +91,14 @@ bool HostApp::menuItemEnabled(const std::string& name) const {
     return item->computeEnabled == nullptr || item->computeEnabled(item->computeEnabledData) != 0;
 }
 
-bool HostApp::executeMenuItem(const std::string& name) {
+HostApp::CommandResult HostApp::executeMenuItem(const std::string& name) {
     AVMenuItem item = findMenuItem(name);
     if (item == nullptr || item->execute == nullptr || !menuItemEnabled(name)) {
-        return false;
+        return CommandResult::Unavailable;
     }
     auto proc = reinterpret_cast<AVExecuteProc>(item->execute->proc);
-    return guarded(name.c_str(), [&] { proc(item->executeData); });
+    return guarded(name.c_str(), [&] { proc(item->executeData); }) ? CommandResult::Done
+                                                                   : CommandResult::Failed;
 }
 
 }  // namespace viewer

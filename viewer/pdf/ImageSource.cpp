@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "viewer/pdf/PdfObjects.h"
@@ -11,7 +12,8 @@ namespace viewer::pdf {
 namespace {
 
 // Reads a MuPDF stream up to a fixed length. Data that end early, or that stop decoding
-// because they are damaged, are followed by zeros; data beyond the length are not read.
+// because they are damaged, are followed by zeros; data beyond the length are not read. Data
+// of which nothing decodes are refused when the stream is primed.
 class PaddedSampleStream final : public SampleStream {
   public:
     PaddedSampleStream(fz_stream* stream, std::uint64_t length, DocumentRef doc, fz_image* image)
@@ -25,17 +27,49 @@ class PaddedSampleStream final : public SampleStream {
     PaddedSampleStream(const PaddedSampleStream&) = delete;
     PaddedSampleStream& operator=(const PaddedSampleStream&) = delete;
 
+    // Decodes the first bytes now, so that data that do not decode at all are refused when
+    // the stream is opened rather than delivered as an image of zeros.
+    void prime() {
+        if (remaining_ == 0) {
+            return;
+        }
+        pending_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, kPrimeBytes)));
+        std::string problem;
+        std::size_t got = pull(pending_.data(), pending_.size(), &problem);
+        pending_.resize(got);
+        if (got == 0) {
+            throw PdfError("the image data cannot be decoded" +
+                           (problem.empty() ? std::string() : ": " + problem));
+        }
+    }
+
     std::size_t read(std::uint8_t* buffer, std::size_t n) override {
         std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(n, remaining_));
+        std::size_t got = std::min(wanted, pending_.size() - pendingUsed_);
+        std::memcpy(buffer, pending_.data() + pendingUsed_, got);
+        pendingUsed_ += got;
+        got += pull(buffer + got, wanted - got, nullptr);
+        std::memset(buffer + got, 0, wanted - got);
+        remaining_ -= wanted;
+        return wanted;
+    }
+
+  private:
+    static constexpr std::size_t kPrimeBytes = 64 * 1024;
+
+    // Decodes up to n bytes; fewer at the end of the data or where the data stop decoding.
+    std::size_t pull(std::uint8_t* buffer, std::size_t n, std::string* problem) {
         std::size_t got = 0;
-        while (got < wanted && stream_ != nullptr) {
+        while (got < n && stream_ != nullptr) {
             std::size_t chunk = 0;
             try {
-                guarded([&](fz_context* ctx) {
-                    chunk = fz_read(ctx, stream_, buffer + got, wanted - got);
-                });
-            } catch (const PdfError&) {
+                guarded(
+                    [&](fz_context* ctx) { chunk = fz_read(ctx, stream_, buffer + got, n - got); });
+            } catch (const PdfError& e) {
                 chunk = 0;  // damaged data: what decoded so far stands, the rest is zeros
+                if (problem != nullptr) {
+                    *problem = e.what();
+                }
             }
             if (chunk == 0) {
                 fz_drop_stream(muContext(), stream_);
@@ -44,13 +78,12 @@ class PaddedSampleStream final : public SampleStream {
             }
             got += chunk;
         }
-        std::memset(buffer + got, 0, wanted - got);
-        remaining_ -= wanted;
-        return wanted;
+        return got;
     }
 
-  private:
     fz_stream* stream_;
+    std::vector<std::uint8_t> pending_;
+    std::size_t pendingUsed_ = 0;
     std::uint64_t remaining_;
     DocumentRef doc_;  // keeps the document open under the stream
     fz_image* image_;
@@ -114,7 +147,10 @@ class StreamObjectSource final : public ImageSource {
     std::unique_ptr<SampleStream> open(const ImageElement& image) const override {
         fz_stream* stream = nullptr;
         guarded([&](fz_context* ctx) { stream = pdf_open_stream_number(ctx, doc_.get(), num_); });
-        return std::make_unique<PaddedSampleStream>(stream, image.dataLength, doc_, nullptr);
+        auto samples =
+            std::make_unique<PaddedSampleStream>(stream, image.dataLength, doc_, nullptr);
+        samples->prime();
+        return samples;
     }
 
   private:
@@ -168,8 +204,10 @@ class InlineSource final : public ImageSource {
             }
             stream = fz_open_image_decomp_stream_from_buffer(ctx, buffer, nullptr);
         });
-        return std::make_unique<PaddedSampleStream>(stream, image.dataLength, nullptr,
-                                                    fz_keep_image(muContext(), image_));
+        auto samples = std::make_unique<PaddedSampleStream>(stream, image.dataLength, nullptr,
+                                                            fz_keep_image(muContext(), image_));
+        samples->prime();
+        return samples;
     }
 
   private:
