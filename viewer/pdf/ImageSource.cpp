@@ -46,10 +46,14 @@ class PaddedSampleStream final : public SampleStream {
     std::size_t read(std::uint8_t* buffer, std::size_t n) override {
         std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(n, remaining_));
         std::size_t got = std::min(wanted, pending_.size() - pendingUsed_);
-        std::memcpy(buffer, pending_.data() + pendingUsed_, got);
-        pendingUsed_ += got;
+        if (got > 0) {
+            std::memcpy(buffer, pending_.data() + pendingUsed_, got);
+            pendingUsed_ += got;
+        }
         got += pull(buffer + got, wanted - got, nullptr);
-        std::memset(buffer + got, 0, wanted - got);
+        if (wanted > got) {
+            std::memset(buffer + got, 0, wanted - got);
+        }
         remaining_ -= wanted;
         return wanted;
     }
