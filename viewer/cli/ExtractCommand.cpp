@@ -163,8 +163,8 @@ int runExtract(const ExtractOptions& o, const Options& global) {
         std::fprintf(stderr, "orlenta: message: %s\n", box.text.c_str());
         messages.push_back(box.text);
     });
+    session.reportPlugins();
     if (!pluginRunning(session)) {
-        session.reportPlugins();
         std::fprintf(stderr, "orlenta: the Orlenta plug-in is not running\n");
         return 1;
     }
