@@ -63,6 +63,20 @@ ColorKind indexedBaseKind(ASAtom base) {
     return ColorKind::Unknown;
 }
 
+// The device family an ICC profile's component count stands for.
+ColorKind deviceKindOf(ASInt32 components, bool grayAllowed) {
+    switch (components) {
+        case 1:
+            return grayAllowed ? ColorKind::DeviceGray : ColorKind::Unknown;
+        case 3:
+            return ColorKind::DeviceRGB;
+        case 4:
+            return ColorKind::DeviceCMYK;
+        default:
+            return ColorKind::Unknown;
+    }
+}
+
 }  // namespace
 
 const FamilyAtoms& familyAtoms() {
@@ -85,34 +99,14 @@ void ColorSpaceInfo::classify(PDEColorSpace space) {
     }
     kind = familyKind(PDEColorSpaceGetName(space));
     if (kind == ColorKind::ICCBased) {
-        switch (PDEColorSpaceGetNumComps(space)) {
-            case 1:
-                iccDeviceKind = ColorKind::DeviceGray;
-                break;
-            case 3:
-                iccDeviceKind = ColorKind::DeviceRGB;
-                break;
-            case 4:
-                iccDeviceKind = ColorKind::DeviceCMYK;
-                break;
-            default:
-                break;
-        }
+        iccDeviceKind = deviceKindOf(PDEColorSpaceGetNumComps(space), true);
     } else if (kind == ColorKind::Indexed) {
         baseKind = indexedBaseKind(PDEColorSpaceGetBase(space));
         if (baseKind == ColorKind::Unknown) {
             kind = ColorKind::Unknown;
         } else if (baseKind == ColorKind::ICCBased) {
-            switch (PDEColorSpaceGetBaseNumComps(space)) {
-                case 3:
-                    iccDeviceKind = ColorKind::DeviceRGB;
-                    break;
-                case 4:
-                    iccDeviceKind = ColorKind::DeviceCMYK;
-                    break;
-                default:
-                    break;
-            }
+            // A palette over gray is not supported, so one component stands for nothing.
+            iccDeviceKind = deviceKindOf(PDEColorSpaceGetBaseNumComps(space), false);
         }
     }
 }
