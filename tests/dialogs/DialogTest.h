@@ -2,6 +2,8 @@
 // that counts the modal calls the progress window makes.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,7 +63,8 @@ class DialogTest : public ::testing::Test {
 
     // A folder of this test, made afresh.
     static std::string freshFolder(const std::string& name) {
-        auto dir = std::filesystem::temp_directory_path() / ("orlenta_dialogs_" + name);
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("orlenta_dialogs_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         return dir.string();
