@@ -11,18 +11,8 @@ using namespace writertest;
 
 namespace {
 
-const std::vector<std::uint8_t> kRgb2x2 = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-
-struct Written {
-    SaveResult result;
-    std::vector<std::uint8_t> bytes;
-};
-
 Written writePsd(PageImage& image, SaveFlags flags) {
-    ScratchDir dir;
-    const std::string path = dir.file("out.psd");
-    const SaveResult result = saveAsPsd(image, path, flags);
-    return {result, readFile(path)};
+    return writeWith(&saveAsPsd, image, flags, "out.psd");
 }
 
 // Where the image data start: after the colour-mode data, the resources, the empty layer

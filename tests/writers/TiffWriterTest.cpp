@@ -12,19 +12,8 @@ using namespace writertest;
 
 namespace {
 
-// Pixels (10,20,30) (40,50,60) / (70,80,90) (100,110,120).
-const std::vector<std::uint8_t> kRgb2x2 = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
-
-struct Written {
-    SaveResult result;
-    std::vector<std::uint8_t> bytes;
-};
-
 Written writeTiff(PageImage& image, SaveFlags flags) {
-    ScratchDir dir;
-    const std::string path = dir.file("out.tif");
-    const SaveResult result = saveAsTiff(image, path, flags);
-    return {result, readFile(path)};
+    return writeWith(&saveAsTiff, image, flags, "out.tif");
 }
 
 // The image data of a single-strip file, found through its directory.

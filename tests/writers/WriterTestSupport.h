@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugin/images/PageImage.h"
+#include "plugin/writers/SaveTypes.h"
 #include "tests/support/FakeHost.h"
 
 namespace writertest {
@@ -54,6 +55,25 @@ inline std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& b, std::
                                        std::size_t count) {
     return {b.begin() + static_cast<std::ptrdiff_t>(at),
             b.begin() + static_cast<std::ptrdiff_t>(at + count)};
+}
+
+// Pixels (10,20,30) (40,50,60) / (70,80,90) (100,110,120): the 2 × 2 RGB image of the examples.
+inline const std::vector<std::uint8_t> kRgb2x2 = {10, 20, 30, 40,  50,  60,
+                                                  70, 80, 90, 100, 110, 120};
+
+// What a writer returned and the bytes it left in its file.
+struct Written {
+    SaveResult result;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Runs a writer (saveAsTiff or saveAsPsd) into a scratch file and reads the file back.
+template <typename Writer>
+Written writeWith(Writer writer, PageImage& image, SaveFlags flags, const std::string& name) {
+    ScratchDir dir;
+    const std::string path = dir.file(name);
+    const SaveResult result = writer(image, path, flags);
+    return {result, readFile(path)};
 }
 
 // An external image of the fake host, placed at `ppi` pixels per inch, read as the catalogue
