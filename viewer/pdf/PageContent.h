@@ -45,6 +45,9 @@ class SampleStream {
     virtual ~SampleStream() = default;
     // Reads up to n bytes; returns fewer only at the end of the data.
     virtual std::size_t read(std::uint8_t* buffer, std::size_t n) = 0;
+    // Why the bytes delivered so far are not all the image's own (its data ended early or
+    // stopped decoding, and zeros stand for the rest); empty while they are.
+    virtual std::string damage() const { return {}; }
 };
 
 struct PageContent;
