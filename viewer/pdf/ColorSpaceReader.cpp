@@ -1,6 +1,7 @@
 #include "viewer/pdf/ColorSpaceReader.h"
 
 #include <algorithm>
+#include <string>
 
 #include "viewer/pdf/PdfObjects.h"
 
@@ -12,6 +13,18 @@ namespace obj = objects;
 
 // Named spaces may refer to other named spaces; a loop in a broken file must end.
 constexpr int kMaxDepth = 8;
+
+// PDF allows no colour space more than 32 components; a larger count is damage, and believing
+// it would size tables and sample streams by a number the file chose.
+constexpr int kMaxComponents = 32;
+
+int checkedComponents(const std::string& family, int count) {
+    if (count > kMaxComponents) {
+        throw PdfError("the " + family + " colour space claims " + std::to_string(count) +
+                       " components (PDF allows at most " + std::to_string(kMaxComponents) + ")");
+    }
+    return count;
+}
 
 int familyComponents(const std::string& family) {
     if (family == "DeviceGray" || family == "CalGray" || family == "Indexed" ||
@@ -54,13 +67,15 @@ ColorSpaceDesc describeName(const std::string& rawName, pdf_obj* resources, int 
     return describe(named, resources, depth + 1);
 }
 
+// Exactly length bytes: what the table holds, zeros past its end. A stream is decoded only
+// as far as the table reaches, so a small file cannot make it expand without bound.
 std::vector<std::uint8_t> colorTable(pdf_obj* lookup, std::size_t length) {
     std::vector<std::uint8_t> table;
     if (obj::isString(lookup)) {
         table = obj::stringBytes(lookup);
     } else if (obj::isStream(lookup)) {
         try {
-            table = obj::streamBytes(lookup);
+            table = obj::streamPrefix(lookup, length);
         } catch (const PdfError&) {
             table.clear();  // an unreadable table reads as black, like a short one
         }
@@ -73,17 +88,19 @@ void describeIndexed(ColorSpaceDesc& desc, pdf_obj* array, pdf_obj* resources, i
     desc.components = 1;
     ColorSpaceDesc base = describe(obj::arrayItem(array, 1), resources, depth + 1);
     desc.baseFamily = base.family;
-    desc.baseComponents = base.components;
+    desc.baseComponents = std::max(0, base.components);
     pdf_obj* hival = obj::arrayItem(array, 2);
+    // PDF limits the highest index to 255; the table then holds at most 256 × 32 bytes.
     desc.hival = obj::isNumber(hival) ? std::clamp(obj::integer(hival), 0, 255) : 0;
-    desc.table = colorTable(obj::arrayItem(array, 3),
-                            static_cast<std::size_t>(desc.hival + 1) * desc.baseComponents);
+    desc.table =
+        colorTable(obj::arrayItem(array, 3), static_cast<std::size_t>(desc.hival + 1) *
+                                                 static_cast<std::size_t>(desc.baseComponents));
 }
 
 int iccComponents(pdf_obj* stream, pdf_obj* resources, int depth) {
     pdf_obj* n = obj::get(stream, "N");
     if (obj::isNumber(n)) {
-        return std::max(0, obj::integer(n));
+        return checkedComponents("ICCBased", std::max(0, obj::integer(n)));
     }
     pdf_obj* alternate = obj::get(stream, "Alternate");
     return alternate != nullptr ? describe(alternate, resources, depth + 1).components : 0;
@@ -102,7 +119,8 @@ ColorSpaceDesc describeArray(pdf_obj* array, pdf_obj* resources, int depth) {
         desc.components = iccComponents(obj::arrayItem(array, 1), resources, depth);
     } else if (desc.family == "DeviceN") {
         pdf_obj* names = obj::arrayItem(array, 1);
-        desc.components = obj::isArray(names) ? obj::arrayLength(names) : 0;
+        desc.components =
+            checkedComponents("DeviceN", obj::isArray(names) ? obj::arrayLength(names) : 0);
     } else if (desc.family == "Pattern") {
         pdf_obj* under = obj::arrayItem(array, 1);
         desc.components = under != nullptr ? describe(under, resources, depth + 1).components : 0;

@@ -13,9 +13,10 @@ namespace viewer::pdf {
 std::string expandColorSpaceName(const std::string& name);
 
 // space: a name or an array (as found under /ColorSpace or /CS); resources: the dictionary
-// named colour spaces are looked up in (may be null). Never fails on malformed spaces: an
-// unknown family keeps its name and gets 0 components; an unresolvable name gives an empty
-// family.
+// named colour spaces are looked up in (may be null). Malformed spaces are described as far as
+// they can be: an unknown family keeps its name and gets 0 components; an unresolvable name
+// gives an empty family. Throws PdfError, saying what is wrong, for a space (or the base or
+// alternate of one) claiming more than the 32 components PDF allows.
 ColorSpaceDesc describeColorSpace(pdf_obj* space, pdf_obj* resources);
 
 }  // namespace viewer::pdf

@@ -88,11 +88,18 @@ void readCommonAttributes(ImageElement& image, pdf_obj* dict, pdf_obj* resources
         return;
     }
     pdf_obj* space = obj::get(dict, "ColorSpace", "CS");
-    image.colorSpace = space != nullptr ? describeColorSpace(space, resources) : ColorSpaceDesc{};
+    try {
+        image.colorSpace =
+            space != nullptr ? describeColorSpace(space, resources) : ColorSpaceDesc{};
+    } catch (const PdfError& e) {
+        // The image stays in the tree, without a colour space, and refuses its samples.
+        image.colorSpace.reset();
+        image.refusal = e.what();
+    }
 }
 
 void computeLength(ImageElement& image) {
-    int components = image.stencil ? 1 : image.colorSpace->components;
+    int components = image.stencil ? 1 : image.colorSpace ? image.colorSpace->components : 0;
     image.dataLength =
         decodedDataLength(image.width, image.height, components, image.bitsPerComponent);
 }

@@ -237,6 +237,9 @@ std::unique_ptr<SampleStream> makeZeroStream(std::uint64_t length) {
 }
 
 std::unique_ptr<SampleStream> ImageElement::openSamples() const {
+    if (!refusal.empty()) {
+        throw PdfError(refusal);
+    }
     if (source == nullptr || dataLength == 0) {
         return makeZeroStream(dataLength);
     }

@@ -74,6 +74,9 @@ struct ImageElement : Element {
     std::optional<ColorSpaceDesc> colorSpace;  // absent for a stencil mask
     std::uint64_t dataLength = 0;              // ceil(width * components * bpc / 8) * height
     std::shared_ptr<const ImageSource> source;
+    // Why the samples are refused (a damaged colour space, a limit passed); openSamples then
+    // throws it. Empty for an image whose samples can be read.
+    std::string refusal;
 
     // Opens the decoded samples; throws PdfError when they cannot be decoded at all.
     std::unique_ptr<SampleStream> openSamples() const;

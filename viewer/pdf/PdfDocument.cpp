@@ -6,6 +6,7 @@
 
 #include "viewer/pdf/ContentWalker.h"
 #include "viewer/pdf/DocumentRef.h"
+#include "viewer/pdf/PageList.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -18,11 +19,11 @@ std::string fileName(const std::string& path) {
 
 class MuPdfDocument final : public PdfDocument {
   public:
-    MuPdfDocument(DocumentRef doc, std::string path, int pages)
-        : doc_(std::move(doc)), path_(std::move(path)), pages_(pages) {}
+    MuPdfDocument(DocumentRef doc, std::string path, std::vector<PdfObjectRef> pages)
+        : doc_(std::move(doc)), path_(std::move(path)), pages_(std::move(pages)) {}
 
     const std::string& path() const override { return path_; }
-    int pageCount() const override { return pages_; }
+    int pageCount() const override { return static_cast<int>(pages_.size()); }
 
     int pageRotation(int pageIndex) const override {
         pdf_obj* rotate = inherited(pageIndex, PDF_NAME(Rotate));
@@ -53,17 +54,11 @@ class MuPdfDocument final : public PdfDocument {
 
   private:
     pdf_obj* pageObject(int pageIndex) const {
-        if (pageIndex < 0 || pageIndex >= pages_) {
+        if (pageIndex < 0 || pageIndex >= pageCount()) {
             throw PdfError("Page " + std::to_string(pageIndex + 1) + " does not exist in \"" +
                            fileName(path_) + "\".");
         }
-        pdf_obj* page = guardedValue<pdf_obj*>(
-            [&](fz_context* ctx) { return pdf_lookup_page_obj(ctx, doc_.get(), pageIndex); });
-        if (page == nullptr) {
-            throw PdfError("Page " + std::to_string(pageIndex + 1) + " of \"" + fileName(path_) +
-                           "\" is missing.");
-        }
-        return page;
+        return pages_[static_cast<std::size_t>(pageIndex)].get();
     }
 
     pdf_obj* inherited(int pageIndex, pdf_obj* key) const {
@@ -80,7 +75,7 @@ class MuPdfDocument final : public PdfDocument {
 
     DocumentRef doc_;
     std::string path_;
-    int pages_;
+    std::vector<PdfObjectRef> pages_;  // declared after doc_: dropped before the document
 };
 
 }  // namespace
@@ -105,14 +100,11 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path) {
     if (locked) {
         throw PdfError("The file " + shown + " is protected by a password.");
     }
-    int pages = 0;
-    try {
-        pages = guardedValue<int>([&](fz_context* ctx) { return pdf_count_pages(ctx, doc.get()); });
-    } catch (const PdfError& e) {
-        throw PdfError("The pages of " + shown + " cannot be read (" + std::string(e.what()) +
-                       ").");
+    std::vector<PdfObjectRef> pages = readPageObjects(doc.get());
+    if (pages.empty()) {
+        throw PdfError("The file " + shown + " cannot be opened: the document has no pages.");
     }
-    return std::make_unique<MuPdfDocument>(std::move(doc), path, pages);
+    return std::make_unique<MuPdfDocument>(std::move(doc), path, std::move(pages));
 }
 
 }  // namespace viewer::pdf

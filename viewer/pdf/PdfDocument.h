@@ -21,7 +21,9 @@ struct PageBox {
 
 class PdfDocument {
   public:
-    // Throws PdfError with a message fit for a user when the file cannot be opened as a PDF.
+    // Throws PdfError with a message fit for a user when the file cannot be opened as a PDF
+    // or holds no page at all. A page tree that does not account for the file's pages is
+    // rebuilt from the page objects.
     static std::unique_ptr<PdfDocument> open(const std::string& path);
     virtual ~PdfDocument() = default;
 

@@ -91,4 +91,29 @@ std::vector<std::uint8_t> streamBytes(pdf_obj* stream) {
     return std::vector<std::uint8_t>(data, data + size);
 }
 
+std::vector<std::uint8_t> streamPrefix(pdf_obj* stream, std::size_t maxBytes) {
+    fz_stream* decoded = nullptr;
+    guarded([&](fz_context* ctx) { decoded = pdf_open_stream(ctx, stream); });
+    std::unique_ptr<fz_stream, void (*)(fz_stream*)> owner(
+        decoded, [](fz_stream* s) { fz_drop_stream(muContext(), s); });
+    std::vector<std::uint8_t> bytes(maxBytes);
+    std::uint8_t* const data = bytes.data();
+    std::size_t got = 0;  // lives outside the guarded frame, so it survives a longjmp
+    try {
+        guarded([&](fz_context* ctx) {
+            while (got < maxBytes) {
+                std::size_t n = fz_read(ctx, decoded, data + got, maxBytes - got);
+                if (n == 0) {
+                    break;
+                }
+                got += n;
+            }
+        });
+    } catch (const PdfError&) {
+        // damaged data: what decoded before the damage stands
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
 }  // namespace viewer::pdf::objects
