@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/pdf/JpxDecoder.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -17,7 +18,11 @@ namespace {
 class PaddedSampleStream final : public SampleStream {
   public:
     PaddedSampleStream(fz_stream* stream, std::uint64_t length, DocumentRef doc, fz_image* image)
-        : stream_(stream), remaining_(length), doc_(std::move(doc)), image_(image) {}
+        : stream_(stream),
+          hadData_(stream != nullptr),
+          remaining_(length),
+          doc_(std::move(doc)),
+          image_(image) {}
 
     ~PaddedSampleStream() override {
         fz_drop_stream(muContext(), stream_);
@@ -34,12 +39,11 @@ class PaddedSampleStream final : public SampleStream {
             return;
         }
         pending_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(remaining_, kPrimeBytes)));
-        std::string problem;
-        std::size_t got = pull(pending_.data(), pending_.size(), &problem);
+        std::size_t got = pull(pending_.data(), pending_.size());
         pending_.resize(got);
         if (got == 0) {
             throw PdfError("the image data cannot be decoded" +
-                           (problem.empty() ? std::string() : ": " + problem));
+                           (problem_.empty() ? std::string() : ": " + problem_));
         }
     }
 
@@ -50,19 +54,33 @@ class PaddedSampleStream final : public SampleStream {
             std::memcpy(buffer, pending_.data() + pendingUsed_, got);
             pendingUsed_ += got;
         }
-        got += pull(buffer + got, wanted - got, nullptr);
+        got += pull(buffer + got, wanted - got);
         if (wanted > got) {
             std::memset(buffer + got, 0, wanted - got);
+            padded_ = true;
         }
         remaining_ -= wanted;
         return wanted;
+    }
+
+    std::string damage() const override {
+        if (!padded_) {
+            return {};
+        }
+        if (!hadData_) {
+            return "it has no data; every sample is zero";
+        }
+        if (!problem_.empty()) {
+            return "its data stop decoding (" + problem_ + "); the rest is zeros";
+        }
+        return "its data end early; the rest is zeros";
     }
 
   private:
     static constexpr std::size_t kPrimeBytes = 64 * 1024;
 
     // Decodes up to n bytes; fewer at the end of the data or where the data stop decoding.
-    std::size_t pull(std::uint8_t* buffer, std::size_t n, std::string* problem) {
+    std::size_t pull(std::uint8_t* buffer, std::size_t n) {
         std::size_t got = 0;
         while (got < n && stream_ != nullptr) {
             std::size_t chunk = 0;
@@ -71,9 +89,7 @@ class PaddedSampleStream final : public SampleStream {
                     [&](fz_context* ctx) { chunk = fz_read(ctx, stream_, buffer + got, n - got); });
             } catch (const PdfError& e) {
                 chunk = 0;  // damaged data: what decoded so far stands, the rest is zeros
-                if (problem != nullptr) {
-                    *problem = e.what();
-                }
+                problem_ = e.what();
             }
             if (chunk == 0) {
                 fz_drop_stream(muContext(), stream_);
@@ -86,62 +102,92 @@ class PaddedSampleStream final : public SampleStream {
     }
 
     fz_stream* stream_;
+    const bool hadData_;
     std::vector<std::uint8_t> pending_;
     std::size_t pendingUsed_ = 0;
     std::uint64_t remaining_;
-    DocumentRef doc_;  // keeps the document open under the stream
+    bool padded_ = false;  // zeros were delivered in place of data
+    std::string problem_;  // MuPDF's reason when the data stopped decoding
+    DocumentRef doc_;      // keeps the document open under the stream
     fz_image* image_;
 };
 
-// Delivers a decoded pixmap as packed 8-bit samples of `components` colour channels per
-// pixel, dropping alpha and any extra channel, zero where the pixmap is smaller than claimed.
-class PixmapSampleStream final : public SampleStream {
+// Delivers decoded pixels as packed 8-bit samples of `components` colour channels per pixel
+// at the image's declared size, zero where the decoded image is smaller than claimed or has
+// fewer channels.
+class DecodedSampleStream final : public SampleStream {
   public:
-    PixmapSampleStream(fz_pixmap* pixmap, const ImageElement& image)
-        : pixmap_(pixmap),
+    DecodedSampleStream(JpxPixels pixels, const ImageElement& image)
+        : pixels_(std::move(pixels)),
           width_(static_cast<std::uint64_t>(image.width)),
-          components_(image.colorSpace ? image.colorSpace->components : 1),
-          remaining_(image.dataLength) {
-        ctx_ = muContext();
-        pixWidth_ = fz_pixmap_width(ctx_, pixmap_);
-        pixHeight_ = fz_pixmap_height(ctx_, pixmap_);
-        pixChannels_ = fz_pixmap_components(ctx_, pixmap_);
-        pixColors_ = pixChannels_ - fz_pixmap_alpha(ctx_, pixmap_);
-        stride_ = static_cast<std::size_t>(fz_pixmap_stride(ctx_, pixmap_));
-        samples_ = fz_pixmap_samples(ctx_, pixmap_);
+          height_(static_cast<std::uint64_t>(image.height)),
+          components_(image.colorSpace ? std::max(image.colorSpace->components, 1) : 1),
+          remaining_(image.dataLength),
+          rowBytes_(width_ * static_cast<std::uint64_t>(components_)),
+          stride_(static_cast<std::size_t>(pixels_.width) *
+                  static_cast<std::size_t>(pixels_.channels)) {
+        // Whole rows and channels copy straight through; anything else goes byte by byte.
+        direct_ =
+            pixels_.channels == components_ && static_cast<std::uint64_t>(pixels_.width) >= width_;
     }
 
-    ~PixmapSampleStream() override { fz_drop_pixmap(ctx_, pixmap_); }
-
-    PixmapSampleStream(const PixmapSampleStream&) = delete;
-    PixmapSampleStream& operator=(const PixmapSampleStream&) = delete;
-
     std::size_t read(std::uint8_t* buffer, std::size_t n) override {
-        std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(n, remaining_));
-        const std::uint64_t rowBytes = width_ * static_cast<std::uint64_t>(components_);
-        for (std::size_t i = 0; i < wanted; ++i, ++position_) {
-            std::uint64_t row = position_ / rowBytes;
-            std::uint64_t inRow = position_ % rowBytes;
-            std::uint64_t pixel = inRow / components_;
-            int channel = static_cast<int>(inRow % components_);
-            bool inside = row < static_cast<std::uint64_t>(pixHeight_) &&
-                          pixel < static_cast<std::uint64_t>(pixWidth_) && channel < pixColors_;
-            buffer[i] = inside ? samples_[row * stride_ + pixel * pixChannels_ + channel] : 0;
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(n, remaining_));
+        std::size_t done = 0;
+        while (done < wanted) {
+            const std::uint64_t row = position_ / rowBytes_;
+            const std::uint64_t inRow = position_ % rowBytes_;
+            const std::size_t span =
+                static_cast<std::size_t>(std::min<std::uint64_t>(rowBytes_ - inRow, wanted - done));
+            copySpan(row, inRow, buffer + done, span);
+            done += span;
+            position_ += span;
         }
         remaining_ -= wanted;
         return wanted;
     }
 
+    std::string damage() const override {
+        if (!padded_) {
+            return {};
+        }
+        return "its data decode to " + std::to_string(pixels_.width) + " x " +
+               std::to_string(pixels_.height) + " pixels of " + std::to_string(pixels_.channels) +
+               " colour channel(s), less than the " + std::to_string(width_) + " x " +
+               std::to_string(height_) + " of " + std::to_string(components_) +
+               " it claims; the rest is zeros";
+    }
+
   private:
-    fz_context* ctx_ = nullptr;
-    fz_pixmap* pixmap_;
+    // Bytes [inRow, inRow + span) of one delivered row.
+    void copySpan(std::uint64_t row, std::uint64_t inRow, std::uint8_t* out, std::size_t span) {
+        const bool rowInside = row < static_cast<std::uint64_t>(pixels_.height);
+        if (rowInside && direct_) {
+            std::memcpy(out, pixels_.samples.data() + row * stride_ + inRow, span);
+            return;
+        }
+        for (std::size_t i = 0; i < span; ++i) {
+            const std::uint64_t at = inRow + i;
+            const std::uint64_t pixel = at / static_cast<std::uint64_t>(components_);
+            const int channel = static_cast<int>(at % static_cast<std::uint64_t>(components_));
+            const bool inside = rowInside && pixel < static_cast<std::uint64_t>(pixels_.width) &&
+                                channel < pixels_.channels;
+            out[i] =
+                inside ? pixels_.samples[row * stride_ + pixel * pixels_.channels + channel] : 0;
+            padded_ = padded_ || !inside;
+        }
+    }
+
+    JpxPixels pixels_;
     std::uint64_t width_;
+    std::uint64_t height_;
     int components_;
     std::uint64_t remaining_;
+    std::uint64_t rowBytes_;
+    std::size_t stride_;
     std::uint64_t position_ = 0;
-    int pixWidth_ = 0, pixHeight_ = 0, pixChannels_ = 0, pixColors_ = 0;
-    std::size_t stride_ = 0;
-    const unsigned char* samples_ = nullptr;
+    bool direct_ = false;
+    bool padded_ = false;  // zeros were delivered in place of pixels
 };
 
 class StreamObjectSource final : public ImageSource {
@@ -166,25 +212,23 @@ class JpxSource final : public ImageSource {
   public:
     JpxSource(DocumentRef doc, int num) : doc_(std::move(doc)), num_(num) {}
 
+    // Decoded through openjpeg rather than MuPDF: MuPDF applies the file's own palette to an
+    // Indexed image and premultiplies colour by alpha, and both would change the samples.
     std::unique_ptr<SampleStream> open(const ImageElement& image) const override {
         // MuPDF passes JPXDecode through as a stream filter; the buffer is the codestream.
         fz_buffer* codestream = nullptr;
-        fz_pixmap* pixmap = nullptr;
-        guarded([&](fz_context* ctx) {
-            codestream = pdf_load_stream_number(ctx, doc_.get(), num_);
-            fz_try(ctx) {
-                unsigned char* data = nullptr;
-                size_t size = fz_buffer_storage(ctx, codestream, &data);
-                pixmap = fz_load_jpx(ctx, data, size, nullptr);
-            }
-            fz_always(ctx) {
-                fz_drop_buffer(ctx, codestream);
-            }
-            fz_catch(ctx) {
-                fz_rethrow(ctx);
-            }
-        });
-        return std::make_unique<PixmapSampleStream>(pixmap, image);
+        guarded(
+            [&](fz_context* ctx) { codestream = pdf_load_stream_number(ctx, doc_.get(), num_); });
+        std::unique_ptr<fz_buffer, void (*)(fz_buffer*)> owner(
+            codestream, [](fz_buffer* b) { fz_drop_buffer(muContext(), b); });
+        unsigned char* data = nullptr;
+        const std::size_t size = fz_buffer_storage(muContext(), codestream, &data);
+        JpxRequest request;
+        request.indexed = image.colorSpace && image.colorSpace->family == "Indexed";
+        request.components = image.colorSpace ? image.colorSpace->components : 0;
+        request.maxWidth = image.width;
+        request.maxHeight = image.height;
+        return std::make_unique<DecodedSampleStream>(decodeJpx(data, size, request), image);
     }
 
   private:

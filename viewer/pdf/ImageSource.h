@@ -20,8 +20,9 @@ class ImageSource {
 // An image XObject whose every filter MuPDF undoes as a stream (all but JPX).
 std::shared_ptr<const ImageSource> makeStreamObjectSource(DocumentRef doc, int objectNumber);
 
-// An image XObject holding a JPEG 2000 codestream: decoded whole, delivered at 8 bits per
-// component without alpha.
+// An image XObject holding JPEG 2000 data: decoded whole, at most at its declared size,
+// delivered at 8 bits per component: colour as stored (never multiplied by alpha), alpha
+// dropped, and for an Indexed image the stored indices rather than the file's own palette.
 std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc, int objectNumber);
 
 // Inline image data as MuPDF read it from the content stream (the image's compressed buffer).
