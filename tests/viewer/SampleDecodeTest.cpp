@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "tests/viewer/ViewerTestUtil.h"
 
@@ -203,6 +204,78 @@ TEST(SampleDecode, ShortDataArePaddedWithZerosAndLongDataCut) {
     auto longRaw = openRawStream(dir, dict, std::string(64 * 64 + 500, '\x09'));
     EXPECT_EQ(readAll(*longRaw.image).size(), 64u * 64u);
 }
+
+struct DamageCase {
+    const char* name;
+    std::string dict;  // entries after the image's size and space; empty: no stream at all
+    std::function<std::string(const std::string& flate)> data;  // from the image's Flate bytes
+    const char* damage;  // what damage() says once everything is read; empty: nothing
+};
+
+class SampleDamage : public ::testing::TestWithParam<DamageCase> {};
+
+// Zeros that stand for data are reported, and only once they have been delivered.
+TEST_P(SampleDamage, SaysWhyZerosStandForData) {
+    const DamageCase& c = GetParam();
+    TempDir dir;
+    ImageSpec recipe;
+    recipe.width = 256;  // several of MuPDF's decoding buffers
+    recipe.height = 64;
+    recipe.samples = noise(256 * 64, 5);
+    recipe.encoding = Encoding::Flate;
+    const std::string flate = testsupport::encodeSamples(recipe).bytes;
+    const std::string dict = "/Width 256 /Height 64 /ColorSpace /DeviceGray /BitsPerComponent 8 ";
+    viewertest::OpenedImage opened;
+    if (c.dict == "none") {
+        PdfBuilder pdf;
+        std::string image = pdf.add("<< /Type /XObject /Subtype /Image " + dict + ">>");
+        pdf.addPage("/Im0 Do", testsupport::resources({{"Im0", image}}));
+        pdf.save(dir.file("raw.pdf"));
+        opened.doc = viewer::pdf::PdfDocument::open(dir.file("raw.pdf").string());
+        opened.content = opened.doc->loadContent(0);
+        opened.image = viewertest::imagesOf(*opened.content).at(0);
+    } else {
+        opened = openRawStream(dir, dict + c.dict, c.data(flate));
+    }
+    ASSERT_NE(opened.image, nullptr);
+    auto stream = opened.image->openSamples();
+    std::vector<std::uint8_t> buffer(16);
+    ASSERT_EQ(stream->read(buffer.data(), buffer.size()), buffer.size());
+    if (c.dict != "none") {
+        EXPECT_EQ(stream->damage(), "") << "nothing padded yet";
+    }
+    buffer.resize(recipe.samples.size());
+    EXPECT_EQ(stream->read(buffer.data(), buffer.size()), recipe.samples.size() - 16u);
+    if (*c.damage == '\0') {
+        EXPECT_EQ(stream->damage(), "");
+    } else {
+        EXPECT_NE(stream->damage().find(c.damage), std::string::npos) << stream->damage();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, SampleDamage,
+    ::testing::Values(
+        DamageCase{"ExactLength", "/Filter /FlateDecode", [](const std::string& f) { return f; },
+                   ""},
+        DamageCase{"LongerThanNeeded", "",
+                   [](const std::string&) { return std::string(20000, 'x'); }, ""},
+        DamageCase{"EndingEarly", "", [](const std::string&) { return std::string(100, 'x'); },
+                   "its data end early; the rest is zeros"},
+        DamageCase{"FlateCutShort", "/Filter /FlateDecode",
+                   [](const std::string& f) { return f.substr(0, f.size() / 2); },
+                   "its data stop decoding ("},
+        DamageCase{"FlateGarbledHalfway", "/Filter /FlateDecode",
+                   [](const std::string& f) {
+                       std::string bad = f;
+                       for (std::size_t i = bad.size() / 2; i < bad.size(); ++i) {
+                           bad[i] = static_cast<char>(0xFF);
+                       }
+                       return bad;
+                   },
+                   "its data stop decoding ("},
+        DamageCase{"NoStreamAtAll", "none", nullptr, "it has no data; every sample is zero"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct AbsurdCase {
     const char* name;

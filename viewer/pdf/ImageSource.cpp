@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "viewer/pdf/JpxDecoder.h"
+#include "viewer/pdf/MuMessages.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -81,6 +82,10 @@ class PaddedSampleStream final : public SampleStream {
 
     // Decodes up to n bytes; fewer at the end of the data or where the data stop decoding.
     std::size_t pull(std::uint8_t* buffer, std::size_t n) {
+        if (n == 0 || stream_ == nullptr) {
+            return 0;
+        }
+        MuMessageCapture messages;
         std::size_t got = 0;
         while (got < n && stream_ != nullptr) {
             std::size_t chunk = 0;
@@ -92,6 +97,9 @@ class PaddedSampleStream final : public SampleStream {
                 problem_ = e.what();
             }
             if (chunk == 0) {
+                if (problem_.empty()) {
+                    problem_ = messages.message();  // MuPDF ended the data after a fault
+                }
                 fz_drop_stream(muContext(), stream_);
                 stream_ = nullptr;
                 break;
