@@ -122,6 +122,10 @@ void PDEElementGetMatrix(PDEElement element, ASFixedMatrix* matrix) {
 
 PDEColorSpace PDEImageGetColorSpace(PDEImage image) {
     const auto& img = requiredImage(image, "PDEImageGetColorSpace");
+    if (!img.colorSpace && !img.stencil && !img.refusal.empty()) {
+        // The space was refused as damaged: the image is, rather than classified as unknown.
+        throw ASException(kASErrBadPDF, img.refusal);
+    }
     return img.colorSpace ? toHandle(&*img.colorSpace) : nullptr;
 }
 
