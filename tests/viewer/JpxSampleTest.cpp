@@ -245,3 +245,27 @@ TEST(Jpx, ACodestreamOfTooManyComponentsIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header claiming 160000 one-pixel tiles over data coded as one tile: refused before openjpeg
+// sets aside a record for every tile.
+TEST(Jpx, AHeaderOfAbsurdlyManyTilesIsRefused) {
+    TempDir dir;
+    JpxImage image = grayRamp(400, 400);
+    std::string codestream = testsupport::j2kCodestream(image);
+    ASSERT_EQ(codestream.substr(2, 2), "\xFF\x51");
+    for (std::size_t at : {std::size_t{24}, std::size_t{28}}) {  // XTsiz, YTsiz
+        codestream.replace(at, 4, std::string("\x00\x00\x00\x01", 4));
+    }
+    auto opened = openJpx(dir, size(400, 400) + " /ColorSpace /DeviceGray", codestream);
+    ASSERT_NE(opened.image, nullptr);
+    try {
+        opened.image->openSamples();
+        ADD_FAILURE() << "opened";
+    } catch (const viewer::pdf::PdfError& e) {
+        EXPECT_NE(std::string(e.what()).find("160000 tiles"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace

@@ -16,7 +16,49 @@ namespace {
 
 // No PDF colour space has more; a codestream claiming more components is damaged, and each
 // would cost four bytes per pixel while decoding.
-constexpr OPJ_UINT32 kMaxComponents = 32;
+constexpr std::uint64_t kMaxComponents = 32;
+// openjpeg sets up a record of about 2 KB for every component of every tile as soon as it
+// reads the header; this many cost a few hundred megabytes at most. Real images have a few
+// hundred tiles.
+constexpr std::uint64_t kMaxTileComponents = 1u << 17;
+// openjpeg holds 4 bytes per decoded sample. An image that needs more than this is beyond any
+// real document.
+constexpr std::uint64_t kMaxWorkingBytes = std::uint64_t{4} << 30;
+
+std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+// Where the codestream starts: at 0 for a bare one, in the jp2c box of a JP2 file; size when
+// there is none.
+std::size_t codestreamStart(const std::uint8_t* data, std::size_t size) {
+    if (data[0] == 0xFF && data[1] == 0x4F) {
+        return 0;
+    }
+    std::size_t at = 0;
+    while (size - at >= 8) {
+        std::uint64_t length = be32(data + at);
+        std::size_t header = 8;
+        if (length == 1) {
+            if (size - at < 16) {
+                break;
+            }
+            length = (std::uint64_t{be32(data + at + 8)} << 32) | be32(data + at + 12);
+            header = 16;
+        } else if (length == 0) {
+            length = size - at;  // the last box runs to the end
+        }
+        if (std::memcmp(data + at + 4, "jp2c", 4) == 0) {
+            return at + header;
+        }
+        if (length < header || length > size - at) {
+            break;
+        }
+        at += static_cast<std::size_t>(length);
+    }
+    return size;
+}
 
 struct Input {
     const std::uint8_t* data;
@@ -158,6 +200,38 @@ void yccToRgb(JpxPixels& pixels) {
     }
 }
 
+// Reads the codestream's image and tile size (its SIZ segment) before openjpeg does, so that
+// a header claiming absurd counts is refused before openjpeg sets memory aside for them.
+// A header that cannot be found is left to openjpeg, which refuses it.
+void checkHeader(const std::uint8_t* data, std::size_t size, const Messages& messages) {
+    const std::size_t start = codestreamStart(data, size);
+    // SOC, SIZ marker, Lsiz, Rsiz, then 8 four-byte sizes and the component count.
+    if (start > size || size - start < 42 || data[start] != 0xFF || data[start + 1] != 0x4F ||
+        data[start + 2] != 0xFF || data[start + 3] != 0x51) {
+        return;
+    }
+    const std::uint8_t* siz = data + start + 8;
+    const std::uint64_t width = be32(siz), height = be32(siz + 4);
+    const std::uint64_t x0 = be32(siz + 8), y0 = be32(siz + 12);
+    const std::uint64_t tileWidth = be32(siz + 16), tileHeight = be32(siz + 20);
+    const std::uint64_t tileX0 = be32(siz + 24), tileY0 = be32(siz + 28);
+    const std::uint64_t components = (std::uint64_t{siz[32]} << 8) | siz[33];
+    if (components > kMaxComponents) {
+        fail("it claims " + std::to_string(components) + " components", messages);
+    }
+    if (tileWidth == 0 || tileHeight == 0 || width <= std::max(x0, tileX0) ||
+        height <= std::max(y0, tileY0)) {
+        return;  // malformed: openjpeg says so
+    }
+    const std::uint64_t across = (width - tileX0 + tileWidth - 1) / tileWidth;
+    const std::uint64_t down = (height - tileY0 + tileHeight - 1) / tileHeight;
+    if (across * down * std::max<std::uint64_t>(components, 1) > kMaxTileComponents) {
+        fail("it claims " + std::to_string(across * down) + " tiles of " +
+                 std::to_string(components) + " components",
+             messages);
+    }
+}
+
 }  // namespace
 
 JpxPixels decodeJpx(const std::uint8_t* data, std::size_t size, const JpxRequest& request) {
@@ -165,6 +239,7 @@ JpxPixels decodeJpx(const std::uint8_t* data, std::size_t size, const JpxRequest
     if (data == nullptr || size < 2) {
         fail("there are none", messages);
     }
+    checkHeader(data, size, messages);
     // A bare codestream starts with its SOC marker; anything else is read as a JP2 file.
     const OPJ_CODEC_FORMAT format =
         data[0] == 0xFF && data[1] == 0x4F ? OPJ_CODEC_J2K : OPJ_CODEC_JP2;
@@ -224,6 +299,13 @@ JpxPixels decodeJpx(const std::uint8_t* data, std::size_t size, const JpxRequest
                                  static_cast<OPJ_INT32>(image->y0 + height))) {
             fail("the declared area cannot be selected", messages);
         }
+    }
+    const std::uint64_t area =
+        std::min<std::uint64_t>(fullWidth, request.maxWidth > 0 ? request.maxWidth : fullWidth) *
+        std::min<std::uint64_t>(fullHeight, request.maxHeight > 0 ? request.maxHeight : fullHeight);
+    if (area > kMaxWorkingBytes / (4 * std::uint64_t{image->numcomps})) {
+        fail("it would need more than " + std::to_string(kMaxWorkingBytes >> 30) + " GiB to decode",
+             messages);
     }
     if (!opj_decode(codec.get(), stream.get(), image.get()) ||
         !opj_end_decompress(codec.get(), stream.get())) {

@@ -81,16 +81,6 @@ std::vector<std::uint8_t> stringBytes(pdf_obj* obj) {
     return std::vector<std::uint8_t>(data, data + size);
 }
 
-std::vector<std::uint8_t> streamBytes(pdf_obj* stream) {
-    fz_buffer* buffer = nullptr;
-    guarded([&](fz_context* ctx) { buffer = pdf_load_stream(ctx, stream); });
-    std::unique_ptr<fz_buffer, void (*)(fz_buffer*)> owner(
-        buffer, [](fz_buffer* b) { fz_drop_buffer(muContext(), b); });
-    unsigned char* data = nullptr;
-    size_t size = fz_buffer_storage(muContext(), buffer, &data);
-    return std::vector<std::uint8_t>(data, data + size);
-}
-
 std::vector<std::uint8_t> streamPrefix(pdf_obj* stream, std::size_t maxBytes) {
     fz_stream* decoded = nullptr;
     guarded([&](fz_context* ctx) { decoded = pdf_open_stream(ctx, stream); });

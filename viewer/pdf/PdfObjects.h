@@ -32,8 +32,6 @@ int integer(pdf_obj* obj);
 bool boolean(pdf_obj* obj);
 int objectNumber(pdf_obj* obj);
 std::vector<std::uint8_t> stringBytes(pdf_obj* obj);
-// The fully decoded data of a stream object.
-std::vector<std::uint8_t> streamBytes(pdf_obj* stream);
 // The first decoded bytes of a stream object, at most maxBytes of them; the rest is never
 // decoded. Data that stop decoding give what decoded before; a stream that cannot be opened
 // throws PdfError.
