@@ -14,7 +14,16 @@
 namespace {
 thread_local DWORD g_lastError = 0;
 int g_comInitCount = 0;
+
+std::function<void(const std::string&)>& DirectoryObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
 }  // namespace
+
+void SetDirectoryObserver(std::function<void(const std::string&)> observer) {
+    DirectoryObserver() = std::move(observer);
+}
 
 DWORD GetLastError() {
     return g_lastError;
@@ -82,6 +91,8 @@ BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES*) {
     while (native.size() > 1 && native.back() == '/')
         native.pop_back();
     if (::mkdir(native.c_str(), 0777) == 0) {
+        if (DirectoryObserver())
+            DirectoryObserver()(native);
         SetLastError(ERROR_SUCCESS);
         return TRUE;
     }

@@ -4,6 +4,7 @@
 // Paths may use "\" or "/" as separators; both reach the file system as "/".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ WIN_API std::string ToNativePath(std::string_view path);
 
 struct SECURITY_ATTRIBUTES;
 WIN_API BOOL CreateDirectoryA(LPCSTR path, SECURITY_ATTRIBUTES* security);
+// Told the native path of every directory CreateDirectory makes, as the shell announces what
+// changed; the host application learns from it where a run put its files. Null to stop.
+WIN_API void SetDirectoryObserver(std::function<void(const std::string& nativePath)> observer);
 WIN_API BOOL RemoveDirectoryA(LPCSTR path);
 
 // Special folders: only the application data folder, which is the XDG configuration folder

@@ -1,5 +1,7 @@
 #include "plugin/batch/BatchNaming.h"
 
+#include <algorithm>
+
 int digitCount(std::int64_t n) {
     int digits = 1;
     for (n = n < 0 ? -n : n; n >= 10; n /= 10) {
@@ -18,7 +20,17 @@ std::string pad(std::int64_t n, int width) {
 
 std::string documentName(const std::string& diPath) {
     auto slash = diPath.rfind('/');
-    return slash == std::string::npos ? diPath : diPath.substr(slash + 1);
+    std::string name = slash == std::string::npos ? diPath : diPath.substr(slash + 1);
+    // The name becomes one folder inside the output folder, whatever it holds: the file layer
+    // reads "\" as a separator, and "." or ".." would name a folder that is already there.
+    std::replace(name.begin(), name.end(), '\\', '_');
+    if (name.empty()) {
+        return "Untitled";
+    }
+    if (name == "." || name == "..") {
+        return "_" + name;
+    }
+    return name;
 }
 
 std::string documentFolderBase(const std::string& outputFolder, const std::string& docName) {

@@ -12,7 +12,9 @@ int digitCount(std::int64_t n);
 // n in decimal, zero-padded to width digits; wider numbers are not cut.
 std::string pad(std::int64_t n, int width);
 
-// The document's file name: what follows the last "/" of its device-independent path.
+// The document's file name: what follows the last "/" of its device-independent path, made
+// one harmless path component: every "\" becomes "_", "." and ".." become "_." and "_..",
+// and an empty name becomes "Untitled".
 std::string documentName(const std::string& diPath);
 // The output folder with a "\" appended when it has none, followed by the document name.
 std::string documentFolderBase(const std::string& outputFolder, const std::string& docName);

@@ -1,10 +1,12 @@
 #include "plugin/batch/ProcessCurrentFile.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/win/WinDialog.h"
 #include "platform/win/WinShell.h"
 #include "plugin/batch/BatchNaming.h"
+#include "plugin/batch/FolderError.h"
 #include "plugin/batch/PageRangeDialog.h"
 #include "plugin/batch/ProgressWindow.h"
 #include "plugin/host/DocumentPath.h"
@@ -17,6 +19,7 @@
 #include "plugin/writers/SaveErrorReport.h"
 #include "plugin/writers/TiffWriter.h"
 #include "sdk/HostCalls.h"
+#include "sdk/HostException.h"
 
 namespace {
 
@@ -26,44 +29,65 @@ struct PageRange {
 };
 
 // Makes the document folder: base, or base0001, base0002, … when it exists. Any other failure
-// is shown as its error number and the run goes on with the folder it could not make.
-std::string makeDocumentFolder(const std::string& base) {
+// is shown in words, and nothing is returned: no file could be written there.
+std::optional<std::string> makeDocumentFolder(const std::string& base) {
     std::string candidate = base;
     for (int k = 1;; ++k) {
         if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-            break;
+            return candidate + "\\";
         }
         DWORD error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS) {
-            MessageBoxA(nullptr, std::to_string(error).c_str(), "Orlenta", MB_OK);
-            break;
+            MessageBoxA(nullptr, folderErrorMessage(candidate, error).c_str(), "Orlenta", MB_OK);
+            return std::nullopt;
         }
         candidate = documentFolderCandidate(base, k);
     }
-    return candidate + "\\";
 }
 
-// The page and its content, acquired for one pass and released on every way out, together
-// with the host's progress operation of that page.
-class PageScope {
+// An acquired page, released on every way out.
+class AcquiredPage {
   public:
-    PageScope(PDDoc doc, int index)
-        : page_(PDDocAcquirePage(doc, index)),
-          content_(PDPageAcquirePDEContent(page_, hostServices().extensionID)) {
-        hostProgress().begin();
-    }
-    ~PageScope() {
-        hostProgress().end();
-        PDPageReleasePDEContent(page_, hostServices().extensionID);
-        PDPageRelease(page_);
-    }
-    PageScope(const PageScope&) = delete;
-    PageScope& operator=(const PageScope&) = delete;
-    PDEContent content() const { return content_; }
+    AcquiredPage(PDDoc doc, int index) : page_(PDDocAcquirePage(doc, index)) {}
+    ~AcquiredPage() { PDPageRelease(page_); }
+    AcquiredPage(const AcquiredPage&) = delete;
+    AcquiredPage& operator=(const AcquiredPage&) = delete;
+    PDPage get() const { return page_; }
+
+  private:
+    PDPage page_;
+};
+
+// A page's acquired content, released on every way out.
+class AcquiredContent {
+  public:
+    explicit AcquiredContent(PDPage page)
+        : page_(page), content_(PDPageAcquirePDEContent(page, hostServices().extensionID)) {}
+    ~AcquiredContent() { PDPageReleasePDEContent(page_, hostServices().extensionID); }
+    AcquiredContent(const AcquiredContent&) = delete;
+    AcquiredContent& operator=(const AcquiredContent&) = delete;
+    PDEContent get() const { return content_; }
 
   private:
     PDPage page_;
     PDEContent content_;
+};
+
+// The page and its content for one pass, together with the host's progress operation of that
+// page. When the content cannot be acquired the page is still released.
+class PageScope {
+  public:
+    PageScope(PDDoc doc, int index) : page_(doc, index), content_(page_.get()) {
+        hostProgress().begin();
+    }
+    ~PageScope() { hostProgress().end(); }
+    PageScope(const PageScope&) = delete;
+    PageScope& operator=(const PageScope&) = delete;
+    PDEContent content() const { return content_.get(); }
+
+  private:
+    AcquiredPage page_;
+    AcquiredContent content_;
 };
 
 // Hides (ending the host's modal state) and destroys the progress window on every way out.
@@ -81,16 +105,38 @@ class ProgressScope {
     ProgressWindow& window_;
 };
 
-// Writes every image of one page; false after a failed save, which has been reported.
+// Writes one image; nothing when the host could not deliver it. The host has recorded why,
+// and no file is left for it: the writers remove what they began.
+std::optional<SaveResult> saveImage(PageImage& image, const std::string& name) {
+    const Settings& s = settings();
+    const SaveFlags flags = batchSaveFlags(s);
+    try {
+        return s.outputFormat == 0 ? saveAsPsd(image, name, flags) : saveAsTiff(image, name, flags);
+    } catch (const ASException&) {
+        if (image.dataStream != nullptr) {
+            image.closeDataStream();  // a reader left it open when the error passed through
+        }
+        return std::nullopt;
+    }
+}
+
+// Writes every image of one page; false after a failed save, which has been reported. A page
+// or an image the host cannot deliver is skipped and the run goes on; the host has recorded
+// why.
 bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFolder,
                  ProgressWindow& progress) {
     const Settings& s = settings();
     const int pageNumber = index + 1;
     progress.setPage(pageNumber);
 
-    PageScope page(doc, index);
+    std::optional<PageScope> page;
+    try {
+        page.emplace(doc, index);
+    } catch (const ASException&) {
+        return true;
+    }
     ImageList images;
-    collectPageImages(page.content(), images);
+    collectPageImages(page->content(), images);
     const int imageWidth = digitCount(static_cast<std::int64_t>(images.size()));
     std::string folder = docFolder;
     bool subfolderMade = false;
@@ -99,8 +145,12 @@ bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFold
         const int imageNumber = static_cast<int>(j) + 1;
         progress.setImage(imageNumber);
         PageImage image;
-        if (!image.readAttributes(images[j])) {
-            continue;  // inline image data: skipped, and its number is not reused
+        try {
+            if (!image.readAttributes(images[j])) {
+                continue;  // inline image data: skipped, and its number is not reused
+            }
+        } catch (const ASException&) {
+            continue;
         }
         if (s.makeSubfolders == 1 && !subfolderMade) {
             folder += pagePrefix(pageNumber, pageWidth);
@@ -110,11 +160,9 @@ bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFold
         }
         const std::string name =
             imageFileName(folder, pageNumber, pageWidth, imageNumber, imageWidth, s.outputFormat);
-        const SaveFlags flags = batchSaveFlags(s);
-        const SaveResult result =
-            s.outputFormat == 0 ? saveAsPsd(image, name, flags) : saveAsTiff(image, name, flags);
-        if (result != 0) {
-            reportSaveError(result);
+        const std::optional<SaveResult> result = saveImage(image, name);
+        if (result && *result != 0) {
+            reportSaveError(*result);
             return false;
         }
     }
@@ -139,7 +187,11 @@ void processCurrentFile() {
     // Read after the dialog: changes made through its "Options..." apply to this run.
     const Settings& s = settings();
     const std::string docName = documentName(documentPath(doc));
-    const std::string docFolder = makeDocumentFolder(documentFolderBase(s.outputFolder, docName));
+    const std::optional<std::string> docFolder =
+        makeDocumentFolder(documentFolderBase(s.outputFolder, docName));
+    if (!docFolder) {
+        return;
+    }
 
     PageRange range{0, static_cast<int>(pageCount) - 1};
     if (dialog.allState != 0) {
@@ -160,7 +212,7 @@ void processCurrentFile() {
     ProgressScope progressScope(progress);
     progress.show();
     for (int i = range.first; i <= range.last; ++i) {
-        if (!processPage(doc, i, pageWidth, docFolder, progress)) {
+        if (!processPage(doc, i, pageWidth, *docFolder, progress)) {
             return;
         }
     }

@@ -23,6 +23,16 @@ TEST(BatchNaming, PaddingToTheWidthOfTheLastNumber) {
 TEST(BatchNaming, DocumentFolders) {
     EXPECT_EQ(documentName("/home/user/report.pdf"), "report.pdf");
     EXPECT_EQ(documentName("report.pdf"), "report.pdf");
+    // Whatever the name holds, it stays one harmless component of the folder's path.
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    for (Case c : {Case{"/in/..\\..\\x.pdf", ".._.._x.pdf"}, Case{"/in/a\\b.pdf", "a_b.pdf"},
+                   Case{"/in/\\", "_"}, Case{"/in/..", "_.."}, Case{"/in/.", "_."},
+                   Case{"/in/", "Untitled"}, Case{"", "Untitled"}, Case{"...", "..."}}) {
+        EXPECT_EQ(documentName(c.path), c.name) << c.path;
+    }
     EXPECT_EQ(documentFolderBase("C:\\out", "report.pdf"), "C:\\out\\report.pdf");
     EXPECT_EQ(documentFolderBase("C:\\out\\", "report.pdf"), "C:\\out\\report.pdf");
     EXPECT_EQ(documentFolderBase("", "report.pdf"), "\\report.pdf");

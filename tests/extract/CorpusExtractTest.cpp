@@ -1,5 +1,7 @@
-// Every real-world file of the shared corpus goes through a whole extraction run: the run ends
-// with success or a reported error, never a crash, and every file it writes reads back.
+// Every real-world file of the shared corpus goes through a whole extraction run, as TIFF and as
+// PSD, and through `info`: each ends with everything written or with what was skipped or
+// damaged reported (exit 0 or 4), never a crash or a sanitizer report, and every file it writes
+// reads back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,20 +25,33 @@ std::vector<fs::path> corpusFiles() {
     return files;
 }
 
+// A sanitizer report names itself; UBSan may be told to go on after one.
+void expectNoSanitizerReport(const std::string& err) {
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    EXPECT_EQ(err.find("runtime error:"), std::string::npos) << err;
+}
+
 TEST(CorpusExtract, EveryFileEndsCleanlyAndWhatIsWrittenReadsBack) {
     const auto files = corpusFiles();
     if (files.empty()) {
         GTEST_SKIP() << "no corpus at " << ORLENTA_CORPUS_DIR;
     }
     for (const fs::path& pdf : files) {
+        {
+            auto info = testsupport::runProcess({ORLENTA_EXE, "info", pdf.string()});
+            SCOPED_TRACE(pdf.filename().string() + " through info");
+            EXPECT_EQ(info.exitCode, 0) << info.err;
+            expectNoSanitizerReport(info.err);
+        }
         for (const char* format : {"tiff", "psd"}) {
             testsupport::TempDir dir;
             auto r = testsupport::runProcess({ORLENTA_EXE, "extract", pdf.string(), "-o",
                                               dir.file("out").string(), "--config-dir",
                                               dir.file("config").string(), "--format", format});
             SCOPED_TRACE(pdf.filename().string() + " as " + format);
-            EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.exitCode << "\n" << r.err;
+            EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 4) << r.exitCode << "\n" << r.err;
             EXPECT_NE(r.out.find("Wrote "), std::string::npos) << r.out << r.err;
+            expectNoSanitizerReport(r.err);
             for (const auto& f : fs::recursive_directory_iterator(dir.file("out"))) {
                 if (f.path().extension() == ".tif") {
                     auto info = testsupport::runProcess({"/usr/bin/tiffinfo", f.path().string()});

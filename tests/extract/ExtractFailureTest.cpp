@@ -37,7 +37,9 @@ TEST(ExtractFailure, FullDiskShowsOneAlertKeepsEarlierFilesAndStops) {
 
     CFile::FailWritesAfter(firstTwo + 10, ENOSPC);
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     int status = extractInProcess(run, {"--pages", "1-10"});
+    std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
     CFile::ClearWriteFault();
 
@@ -50,9 +52,14 @@ TEST(ExtractFailure, FullDiskShowsOneAlertKeepsEarlierFilesAndStops) {
     auto files = run.files();
     EXPECT_TRUE(files.contains("report.pdf0001/Page-01_Image-1.tif"));
     EXPECT_TRUE(files.contains("report.pdf0001/Page-02_Image-1.tif"));
-    EXPECT_TRUE(files.contains("report.pdf0001/Page-03_Image-1.tif"));  // the partial file stays
-    EXPECT_FALSE(files.contains("report.pdf0001/Page-03_Image-2.tif"));
-    EXPECT_FALSE(files.contains("report.pdf0001/Page-04_Image-1.tif"));
+    // The file the disk filled up on is not left, under its own name or any other.
+    EXPECT_EQ(files, (std::set<std::string>{"report.pdf/", "report.pdf/Page-1_Image-1.tif",
+                                            "report.pdf/Page-2_Image-1.tif", "report.pdf0001/",
+                                            "report.pdf0001/Page-01_Image-1.tif",
+                                            "report.pdf0001/Page-02_Image-1.tif"}));
+    EXPECT_NE(out.find("Wrote 2 files to " + (run.out() / "report.pdf0001").string()),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

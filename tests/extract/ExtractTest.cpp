@@ -166,7 +166,7 @@ TEST(Extract, UsageAndDocumentErrors) {
 
 namespace {
 
-TEST(Extract, DataThatDoNotDecodeStopTheRunWithoutAFile) {
+TEST(Extract, AnImageThatDoesNotDecodeIsSkippedWithAWarningAndTheRunGoesOn) {
     testsupport::TempDir dir;
     testsupport::PdfBuilder pdf;
     testsupport::ImageSpec good;
@@ -180,19 +180,31 @@ TEST(Extract, DataThatDoNotDecodeStopTheRunWithoutAFile) {
         "/BitsPerComponent 8 /Filter /DCTDecode /Length 4 >>",
         std::string("\x01\x02\x03\x04", 4));
     pdf.addPage("q 20 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", goodRef}}));
-    pdf.addPage("q 20 0 0 20 0 0 cm /B Do Q", testsupport::resources({{"B", bad}}));
+    // Page 2: an inline image, a good one, then the bad one inside marked content: image 3.
+    pdf.addPage("q 9 0 0 9 0 0 cm " + testsupport::inlineImage(good) +
+                    " Q q 20 0 0 20 0 0 cm /A Do Q /P <</MCID 0>> BDC q 20 0 0 20 0 0 cm /B Do Q "
+                    "EMC",
+                testsupport::resources({{"A", goodRef}, {"B", bad}}));
     pdf.addPage("q 20 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", goodRef}}));
     pdf.save(dir.file("bad.pdf"));
 
     auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("bad.pdf").string(), "-o",
                                       dir.file("out").string(), "--config-dir",
                                       dir.file("config").string(), "--no-subfolders"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("the image data cannot be decoded"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.err.find("orlenta: page 2, image 3 skipped: the image data cannot be decoded"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("skipped"), r.err.rfind("skipped")) << "one warning\n" << r.err;
     EXPECT_EQ(r.err.find("still modal"), std::string::npos) << r.err;
-    EXPECT_TRUE(std::filesystem::exists(dir.file("out/bad.pdf/Page-1_Image-1.tif")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out/bad.pdf/Page-2_Image-1.tif")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out/bad.pdf/Page-3_Image-1.tif")));
+    EXPECT_NE(r.out.find("Wrote 3 files to " + dir.file("out/bad.pdf").string() +
+                         "\nNot everything was written: 1 image skipped.\n"),
+              std::string::npos)
+        << r.out;
+    for (const char* f : {"Page-1_Image-1.tif", "Page-2_Image-2.tif", "Page-3_Image-1.tif"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir.file("out/bad.pdf") / f)) << f;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/bad.pdf/Page-2_Image-3.tif")));
 }
 
 }  // namespace

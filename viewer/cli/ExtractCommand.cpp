@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 
 #include "platform/win/ScriptedUser.h"
 #include "platform/win/WinShell.h"
 #include "viewer/cli/HostSession.h"
+#include "viewer/cli/Interruption.h"
+#include "viewer/cli/ProblemReport.h"
 #include "viewer/cli/ProgressReporter.h"
+#include "viewer/cli/RunOutput.h"
 #include "viewer/host/HostApp.h"
 
 namespace viewer::cli {
@@ -27,6 +29,7 @@ constexpr int kPrefsFormat = 1043, kPrefsThumbnail = 1044, kPrefsIbmPc = 1046,
 constexpr const char kPageRangeCaption[] = "Orlenta Process Current File";
 constexpr const char kPreferencesCaption[] = "Orlenta Preferences";
 constexpr const char kSaveErrorHeading[] = "Orlenta. There is error during saving a file:";
+constexpr const char kFolderErrorHeading[] = "Cannot create the folder ";
 
 // A step that sets a check box to the wanted state by clicking it when it differs.
 Script::StepFn setCheck(int id, bool on) {
@@ -111,19 +114,6 @@ void queueAnswers(const ExtractOptions& o, Script& script) {
     script.click(kOk);
 }
 
-std::set<std::filesystem::path> imageFiles(const std::string& folder) {
-    std::set<std::filesystem::path> files;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        auto ext = it->path().extension();
-        if (it->is_regular_file(ec) && (ext == ".tif" || ext == ".psd")) {
-            files.insert(it->path());
-        }
-    }
-    return files;
-}
-
 bool pluginRunning(const HostSession& session) {
     for (const LoadedPlugin& p : session.plugins()) {
         if (p.state == PluginState::Running && p.name == "KLOV:Orlenta") {
@@ -139,15 +129,18 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     if (o.configDir) {
         setenv("XDG_CONFIG_HOME", o.configDir->c_str(), 1);
     }
-    std::error_code ec;
-    std::filesystem::create_directories(o.output, ec);
-    if (!std::filesystem::is_directory(o.output)) {
-        std::fprintf(stderr, "orlenta: cannot make the output folder %s\n", o.output.c_str());
-        return 2;
-    }
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    // Installed first, removed last: the quit that writes the preferences is covered too.
+    InterruptGuard interrupt(o.output, terminal);
 
-    ProgressReporter reporter(isatty(STDERR_FILENO) != 0);
+    ProgressReporter reporter(terminal);
     bool saveFailed = false;
+    bool folderFailed = false;
+    std::vector<std::string> messages;
+    // The observer is process-wide; it must not outlive what it writes to.
+    struct ObserverScope {
+        ~ObserverScope() { SetMessageBoxObserver(nullptr); }
+    } observerScope;
     HostSession session(global.host, global.pluginPaths);
     HostApp& app = HostApp::instance();
     app.setAlertSink([&](const AlertRecord& alert) {
@@ -157,31 +150,43 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     });
     app.setProgressSink(
         [&](const ProgressRecord& p) { reporter.update(p, app.lastAcquiredPage() + 1); });
-    std::vector<std::string> messages;
+    app.setProblemSink([&](const ProblemRecord& problem) {
+        reporter.finish();
+        std::fprintf(stderr, "orlenta: %s\n", describeProblem(problem).c_str());
+    });
     SetMessageBoxObserver([&](const MessageBoxRecord& box) {
         reporter.finish();
         std::fprintf(stderr, "orlenta: message: %s\n", box.text.c_str());
         messages.push_back(box.text);
+        folderFailed |= box.text.rfind(kFolderErrorHeading, 0) == 0;
     });
     session.reportPlugins();
     if (!pluginRunning(session)) {
         std::fprintf(stderr, "orlenta: the Orlenta plug-in is not running\n");
-        return 1;
+        return kExitSaveFailed;
     }
 
+    // Opened before anything is made: a document that cannot be opened leaves no trace.
     try {
         app.openDocument(o.file);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
-        return 3;
+        return kExitUnopened;
     }
     const int pageCount = app.activeDoc()->pdDoc.pdf->pageCount();
     if (o.currentPage > pageCount) {
-        std::fprintf(stderr, "orlenta: --current-page %d: the document has %d pages\n",
-                     o.currentPage, pageCount);
-        return 2;
+        std::fprintf(stderr, "orlenta: --current-page %d: the document has %d page%s\n",
+                     o.currentPage, pageCount, pageCount == 1 ? "" : "s");
+        return kExitUsage;
     }
     app.setCurrentPage(o.currentPage - 1);
+    std::error_code ec;
+    std::filesystem::create_directories(o.output, ec);
+    if (!std::filesystem::is_directory(o.output)) {
+        std::fprintf(stderr, "orlenta: cannot make the output folder %s: %s\n", o.output.c_str(),
+                     ec ? ec.message().c_str() : "a file of that name is in the way");
+        return kExitSaveFailed;
+    }
 
     Script& script = Script::Get();
     script.reset();
@@ -192,16 +197,16 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     });
     queueAnswers(o, script);
 
-    const auto before = imageFiles(o.output);
+    RunOutput output(o.output, InterruptGuard::setDocumentFolder);
     const auto ran = app.executeMenuItem("KLOV:ORProcCurFile");
     reporter.finish();
     if (ran == HostApp::CommandResult::Unavailable) {
         std::fprintf(stderr, "orlenta: \"Process Current File\" is not available\n");
-        return 1;
+        return kExitSaveFailed;
     }
     if (app.modalDepth() != 0) {
         std::fprintf(stderr, "orlenta: the host is still modal after the command\n");
-        return 1;
+        return kExitSaveFailed;
     }
 
     if (script.failed() || script.pending() > 0) {
@@ -210,26 +215,21 @@ int runExtract(const ExtractOptions& o, const Options& global) {
             rangeRefused |= m.rfind("Please select an integer", 0) == 0;
         }
         std::fprintf(stderr, "orlenta: the dialogs did not take the options given\n");
-        return rangeRefused ? 2 : 1;
+        return rangeRefused ? kExitUsage : kExitSaveFailed;
     }
 
-    const auto after = imageFiles(o.output);
-    std::set<std::filesystem::path> written;
-    for (const auto& f : after) {
-        if (!before.contains(f)) {
-            written.insert(f);
-        }
+    const std::size_t written = output.completeFiles();
+    const std::string where = output.documentFolder().value_or(o.output);
+    std::printf("Wrote %zu file%s to %s\n", written, written == 1 ? "" : "s", where.c_str());
+    const std::string problems = problemSummary(app.problemLog());
+    if (!problems.empty()) {
+        std::printf("Not everything was written: %s.\n", problems.c_str());
     }
-    std::filesystem::path where = o.output;
-    if (!written.empty()) {
-        // The document folder: the first level below the output folder.
-        auto relative = written.begin()->lexically_relative(o.output);
-        where /= *relative.begin();
+    // A host error that ended the command early has been reported on standard error.
+    if (saveFailed || folderFailed || ran == HostApp::CommandResult::Failed) {
+        return kExitSaveFailed;
     }
-    std::printf("Wrote %zu file%s to %s\n", written.size(), written.size() == 1 ? "" : "s",
-                where.string().c_str());
-    // A host error ends the command early; it has been reported on standard error.
-    return saveFailed || ran == HostApp::CommandResult::Failed ? 1 : 0;
+    return problems.empty() ? kExitWritten : kExitIncomplete;
 }
 
 }  // namespace viewer::cli

@@ -28,12 +28,21 @@ Options:
                               configuration folder ($XDG_CONFIG_HOME or ~/.config)
   -h, --help                  show this text
 
-Alerts and message boxes are printed on standard error. Progress is shown on standard error.
-At the end the command prints where the files went and how many were written.
+Alerts, message boxes and progress are shown on standard error, and so is every page or image
+that cannot be written (skipped, and the run goes on) or is written damaged (its data end
+early or stop decoding; zeros stand for the rest). At the end the command prints where the
+files went and how many were written, then how many images were skipped or damaged.
+SIGINT or SIGTERM ends the run: the file being written is removed, the complete ones stay,
+and the preferences are not changed.
 
-Exit status: 0 the files were written, 1 a file could not be saved (the files written before
-it are kept), 2 usage error (including a page range the document does not have), 3 the
-document could not be opened.
+Exit status:
+  0  every image of the pages was written
+  1  a file could not be saved (the run stops there; the files written before it stay), or
+     the output folder cannot be made
+  2  usage error (including a page range the document does not have)
+  3  the document could not be opened (nothing is made in the output folder)
+  4  the run finished, but pages or images were skipped or written damaged
+  130, 143  interrupted by SIGINT or SIGTERM
 )";
 
 namespace {
@@ -148,6 +157,12 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
     o.output = std::filesystem::absolute(output.value_or("."), ec).lexically_normal().string();
     if (o.output.size() > 1 && o.output.back() == '/') {
         o.output.pop_back();
+    }
+    // The plug-in builds its paths with "\" as the separator, so a "\" in the folder's path
+    // would lead it somewhere else.
+    if (o.output.find('\\') != std::string::npos) {
+        error = "the output folder's path cannot hold a \\: " + o.output;
+        return std::nullopt;
     }
     return o;
 }

@@ -32,7 +32,8 @@ Host behaviour, for testing how plug-ins react:
   --extensions-menu         start with an "Extensions" menu in the menu bar
 
 Exit status: 0 success, 1 a file could not be saved, 2 usage error, 3 the document
-could not be opened.
+could not be opened, 4 extract finished but pages or images were skipped or written damaged,
+130 or 143 extract was interrupted by SIGINT or SIGTERM.
 )";
 
 namespace {

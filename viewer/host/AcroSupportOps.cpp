@@ -78,12 +78,27 @@ ASSize_t ASStmRead(char* buffer, ASSize_t itemSize, ASSize_t itemCount, ASStm st
     try {
         got = stream->samples->read(reinterpret_cast<std::uint8_t*>(buffer), wanted);
     } catch (const std::exception& e) {
-        throw ASException(kASErrBadPDF, std::string("cannot decode the image data: ") + e.what());
+        // The plug-in skips the image: say why.
+        const std::string reason =
+            std::string("the image data cannot be decoded (") + e.what() + ")";
+        HostApp::instance().imageProblem(stream->image, ProblemRecord::Kind::Skipped, reason);
+        throw ASException(kASErrBadPDF, reason);
     }
     return got / itemSize;
 }
 
 void ASStmClose(ASStm stream) {
+    if (stream == nullptr) {
+        return;
+    }
+    // Closing may happen while the plug-in unwinds: nothing here may raise.
+    try {
+        if (std::string damage = stream->samples->damage(); !damage.empty()) {
+            HostApp::instance().imageProblem(stream->image, ProblemRecord::Kind::Damaged, damage);
+        }
+    } catch (...) {
+        // The warning is lost, the stream is still closed.
+    }
     delete stream;
 }
 

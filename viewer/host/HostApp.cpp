@@ -1,10 +1,15 @@
 #include "viewer/host/HostApp.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "sdk/HostException.h"
 #include "viewer/host/HostOps.h"
+#include "viewer/host/ImagePosition.h"
 
 namespace viewer {
 
@@ -105,8 +110,23 @@ void HostApp::destroyCallback(ASCallback callback) {
 }
 
 AVDoc HostApp::openDocument(const std::string& path) {
+    // What the PDF library would only call "not a PDF" gets its real reason here.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        throw pdf::PdfError(errno == ENOENT ? std::string("there is no such file")
+                                            : std::strerror(errno));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        throw pdf::PdfError("it is a folder, not a PDF file");
+    }
+    if (S_ISREG(st.st_mode) && st.st_size == 0) {
+        throw pdf::PdfError("the file is empty");
+    }
     auto doc = std::make_unique<AVDocRec>();
     doc->pdDoc.pdf = pdf::PdfDocument::open(path);
+    if (doc->pdDoc.pdf->pageCount() <= 0) {
+        throw pdf::PdfError("the document has no pages");
+    }
     doc->pdDoc.file.path = doc->pdDoc.pdf->path();
     doc->view.doc = &doc->pdDoc;
     activeDoc_ = std::move(doc);
@@ -156,6 +176,32 @@ void HostApp::progressChanged() {
     if (progressSink_) {
         progressSink_(progress_);
     }
+}
+
+void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
+                           const std::string& reason) {
+    if (!problems_.recording()) {
+        return;
+    }
+    ProblemRecord problem;
+    problem.subject = ProblemRecord::Subject::Image;
+    problem.kind = kind;
+    problem.reason = reason;
+    if (activeDoc_) {
+        if (auto where = findImage(activeDoc_->pdDoc, image)) {
+            problem.page = where->page;
+            problem.image = where->image;
+        }
+    }
+    problems_.record(problem);
+}
+
+void HostApp::pageProblem(int pageIndex, const std::string& reason) {
+    ProblemRecord problem;
+    problem.subject = ProblemRecord::Subject::Page;
+    problem.page = pageIndex + 1;
+    problem.reason = reason;
+    problems_.record(problem);
 }
 
 AVWindow HostApp::newWindow(const AVWindowRec& rec) {

@@ -13,6 +13,7 @@
 #include "viewer/host/Atoms.h"
 #include "viewer/host/HostConfig.h"
 #include "viewer/host/HostWindow.h"
+#include "viewer/host/ProblemLog.h"
 #include "viewer/host/Records.h"
 
 namespace viewer {
@@ -61,7 +62,8 @@ class HostApp {
     ASCallback newCallback(ExtensionID owner, ASProc proc);
     void destroyCallback(ASCallback callback);
 
-    // Documents. openDocument makes the file the active document; raises pdf::PdfError.
+    // Documents. openDocument makes the file the active document; raises pdf::PdfError, with
+    // words fit for a user, for a file that cannot be opened as a PDF with at least one page.
     AVDoc openDocument(const std::string& path);
     void closeDocument();
     AVDoc activeDoc() const { return activeDoc_.get(); }
@@ -91,6 +93,16 @@ class HostApp {
     void setAlertSink(std::function<void(const AlertRecord&)> sink) {
         alertSink_ = std::move(sink);
     }
+
+    // Pages and images a command could not have, or had damaged: recorded by the operations
+    // that raise into the plug-in or close a damaged stream, while a command runs.
+    ProblemLog& problemLog() { return problems_; }
+    void setProblemSink(std::function<void(const ProblemRecord&)> sink) {
+        problems_.setSink(std::move(sink));
+    }
+    void imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
+                      const std::string& reason);
+    void pageProblem(int pageIndex, const std::string& reason);
 
     // Progress, modal state, cursors, modeless dialogs.
     ProgressRecord& progress() { return progress_; }
@@ -133,6 +145,7 @@ class HostApp {
     int lastAcquiredPage_ = -1;
     std::vector<AlertRecord> alerts_;
     std::function<void(const AlertRecord&)> alertSink_;
+    ProblemLog problems_;
     ProgressRecord progress_;
     std::function<void(const ProgressRecord&)> progressSink_;
     std::vector<std::unique_ptr<AVWindowRec>> windows_;

@@ -97,6 +97,11 @@ HostApp::CommandResult HostApp::executeMenuItem(const std::string& name) {
         return CommandResult::Unavailable;
     }
     auto proc = reinterpret_cast<AVExecuteProc>(item->execute->proc);
+    struct CommandScope {
+        ProblemLog& log;
+        explicit CommandScope(ProblemLog& l) : log(l) { log.beginCommand(); }
+        ~CommandScope() { log.endCommand(); }
+    } scope(problems_);
     return guarded(name.c_str(), [&] { proc(item->executeData); }) ? CommandResult::Done
                                                                    : CommandResult::Failed;
 }

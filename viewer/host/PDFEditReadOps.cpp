@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
@@ -57,6 +58,55 @@ ASAtom atomOf(const std::string& text) {
     return text.empty() ? ASAtomNull : HostApp::instance().atoms().intern(text);
 }
 
+// Runs an operation on an image element. The plug-in skips an image when such an operation
+// raises, so the host records why before the error leaves; PDF-layer failures become the
+// host's exception on the way.
+template <typename F>
+auto reportedFor(PDEObject image, F&& f) {
+    auto skipped = [&](const std::string& reason) {
+        HostApp::instance().imageProblem(fromHandle(image), ProblemRecord::Kind::Skipped, reason);
+    };
+    try {
+        return f();
+    } catch (const ASException& e) {
+        skipped(e.what());
+        throw;
+    } catch (const pdf::PdfError& e) {
+        skipped(e.what());
+        throw ASException(kASErrBadPDF, e.what());
+    } catch (const std::bad_alloc&) {
+        const char* reason = "its data need more memory than there is";
+        skipped(reason);
+        throw ASException(kASErrOutOfMemory, reason);
+    }
+}
+
+void readAttrs(const pdf::ImageElement& img, PDEImageAttrs* attrs, ASUns32 attrsSize) {
+    if (attrs == nullptr || attrsSize < sizeof(PDEImageAttrs)) {
+        throw ASException(kASErrBadParameter, "PDEImageGetAttrs: record too small");
+    }
+    PDEImageAttrs out{};
+    auto flag = [](bool on, PDEImageAttrFlags f) { return on ? static_cast<ASUns32>(f) : 0u; };
+    out.flags = flag(img.external, kPDEImageExternal) | flag(img.stencil, kPDEImageIsMask) |
+                flag(img.interpolate, kPDEImageInterpolate);
+    out.width = img.width;
+    out.height = img.height;
+    out.bitsPerComponent = img.bitsPerComponent;
+    for (int i = 0; i < 4; ++i) {
+        out.decode[2 * i] = 0;
+        out.decode[2 * i + 1] = kASFixedOne;
+    }
+    if (!img.decode.empty()) {
+        out.flags |= kPDEImageHasDecode;
+        std::size_t n = std::min<std::size_t>(img.decode.size(), 8);
+        for (std::size_t i = 0; i < n; ++i) {
+            out.decode[i] = toFixed(img.decode[i]);
+        }
+    }
+    out.intent = atomOf(img.intent);
+    std::memcpy(attrs, &out, sizeof out);
+}
+
 }  // namespace
 
 ASInt32 PDEContentGetNumElems(PDEContent content) {
@@ -85,32 +135,9 @@ PDEContent PDEContainerGetContent(PDEContainer container) {
 }
 
 void PDEImageGetAttrs(PDEImage image, PDEImageAttrs* attrs, ASUns32 attrsSize) {
-    const auto& img = requiredImage(image, "PDEImageGetAttrs");
-    if (attrs == nullptr || attrsSize < sizeof(PDEImageAttrs)) {
-        throw ASException(kASErrBadParameter, "PDEImageGetAttrs: record too small");
-    }
-    PDEImageAttrs out{};
-    auto flag = [](bool on, PDEImageAttrFlags f) { return on ? static_cast<ASUns32>(f) : 0u; };
-    out.flags = flag(img.external, kPDEImageExternal) | flag(img.stencil, kPDEImageIsMask) |
-                flag(img.interpolate, kPDEImageInterpolate);
-    out.width = img.width;
-    out.height = img.height;
-    out.bitsPerComponent = img.bitsPerComponent;
-    for (int i = 0; i < 4; ++i) {
-        out.decode[2 * i] = 0;
-        out.decode[2 * i + 1] = kASFixedOne;
-    }
-    if (!img.decode.empty()) {
-        out.flags |= kPDEImageHasDecode;
-        std::size_t n = std::min<std::size_t>(img.decode.size(), 8);
-        for (std::size_t i = 0; i < n; ++i) {
-            out.decode[i] = toFixed(img.decode[i]);
-        }
-    }
-    out.intent = atomOf(img.intent);
-    std::memcpy(attrs, &out, sizeof out);
+    reportedFor(image,
+                [&] { readAttrs(requiredImage(image, "PDEImageGetAttrs"), attrs, attrsSize); });
 }
-
 void PDEElementGetMatrix(PDEElement element, ASFixedMatrix* matrix) {
     const auto& e = requiredElement(element, "PDEElementGetMatrix");
     if (matrix == nullptr) {
@@ -121,29 +148,31 @@ void PDEElementGetMatrix(PDEElement element, ASFixedMatrix* matrix) {
 }
 
 PDEColorSpace PDEImageGetColorSpace(PDEImage image) {
-    const auto& img = requiredImage(image, "PDEImageGetColorSpace");
-    if (!img.colorSpace && !img.stencil && !img.refusal.empty()) {
-        // The space was refused as damaged: the image is, rather than classified as unknown.
-        throw ASException(kASErrBadPDF, img.refusal);
-    }
-    return img.colorSpace ? toHandle(&*img.colorSpace) : nullptr;
+    return reportedFor(image, [&] {
+        const auto& img = requiredImage(image, "PDEImageGetColorSpace");
+        if (!img.colorSpace && !img.stencil && !img.refusal.empty()) {
+            // The space was refused as damaged: the image is, rather than classified as unknown.
+            throw ASException(kASErrBadPDF, img.refusal);
+        }
+        return img.colorSpace ? toHandle(&*img.colorSpace) : nullptr;
+    });
 }
 
 ASUns32 PDEImageGetDataLen(PDEImage image) {
-    const auto& img = requiredImage(image, "PDEImageGetDataLen");
-    if (img.dataLength > std::numeric_limits<ASUns32>::max()) {
-        throw ASException(kASErrTooLarge, "the image's decoded data exceed 4 GiB");
-    }
-    return static_cast<ASUns32>(img.dataLength);
+    return reportedFor(image, [&] {
+        const auto& img = requiredImage(image, "PDEImageGetDataLen");
+        if (img.dataLength > std::numeric_limits<ASUns32>::max()) {
+            throw ASException(kASErrTooLarge, "its decoded data exceed 4 GiB");
+        }
+        return static_cast<ASUns32>(img.dataLength);
+    });
 }
 
 ASStm PDEImageGetDataStm(PDEImage image, ASUns32) {
-    const auto& img = requiredImage(image, "PDEImageGetDataStm");
-    try {
-        return new ASStmRec{img.openSamples()};
-    } catch (const pdf::PdfError& e) {
-        throw ASException(kASErrBadPDF, e.what());
-    }
+    return reportedFor(image, [&] {
+        const auto& img = requiredImage(image, "PDEImageGetDataStm");
+        return new ASStmRec{img.openSamples(), &img};
+    });
 }
 
 ASAtom PDEColorSpaceGetName(PDEColorSpace space) {

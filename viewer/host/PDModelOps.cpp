@@ -1,4 +1,6 @@
 // PDModel and PagePDEContent: documents, pages, and acquiring a page's content.
+#include <new>
+
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
@@ -44,8 +46,9 @@ ASFile PDDocGetFile(PDDoc doc) {
 PDPage PDDocAcquirePage(PDDoc doc, PDPageNumber pageNumber) {
     requiredDoc(doc, "PDDocAcquirePage");
     if (pageNumber < 0 || pageNumber >= doc->pdf->pageCount()) {
-        throw ASException(kASErrBadParameter,
-                          "PDDocAcquirePage: no page " + std::to_string(pageNumber));
+        const std::string reason = "PDDocAcquirePage: no page " + std::to_string(pageNumber);
+        HostApp::instance().pageProblem(pageNumber, reason);
+        throw ASException(kASErrBadParameter, reason);
     }
     PDPageRec& page = doc->page(pageNumber);
     ++page.refs;
@@ -72,7 +75,17 @@ ASInt32 PDPageGetRotate(PDPage page) {
 PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
     requiredPage(page, "PDPageAcquirePDEContent");
     if (!page->content) {
-        page->content = translated([&] { return page->doc->pdf->loadContent(page->index); });
+        // A page whose content cannot be read is skipped by the plug-in: say why.
+        try {
+            page->content = translated([&] { return page->doc->pdf->loadContent(page->index); });
+        } catch (const ASException& e) {
+            HostApp::instance().pageProblem(page->index, e.what());
+            throw;
+        } catch (const std::bad_alloc&) {
+            const char* reason = "its content needs more memory than there is";
+            HostApp::instance().pageProblem(page->index, reason);
+            throw ASException(kASErrOutOfMemory, reason);
+        }
     }
     ++page->contentRefs;
     return toHandle(page->content.get());

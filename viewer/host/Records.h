@@ -34,6 +34,7 @@ struct ASPathNameRec {
 
 struct ASStmRec {
     std::unique_ptr<viewer::pdf::SampleStream> samples;
+    const viewer::pdf::ImageElement* image = nullptr;  // whose samples these are
 };
 
 struct PDPageRec {

@@ -1,0 +1,19 @@
+// The words the command line uses for what a run could not write, or wrote damaged.
+#pragma once
+
+#include <string>
+
+#include "viewer/host/ProblemLog.h"
+
+namespace viewer::cli {
+
+// "page 3, image 2 skipped: the image data cannot be decoded (…)",
+// "page 4, image 1 written but damaged: its data end early; the rest is zeros",
+// "page 5 skipped: …".
+std::string describeProblem(const ProblemRecord& problem);
+
+// "2 images skipped, 1 image written but damaged, 1 page skipped": the non-zero counts of the
+// log; empty when nothing went wrong.
+std::string problemSummary(const ProblemLog& log);
+
+}  // namespace viewer::cli

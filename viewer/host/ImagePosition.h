@@ -1,0 +1,21 @@
+// Where an image element sits in the open document: its page and its place among that page's
+// image elements, counted the way the plug-in's catalogue counts them (depth first, entering
+// marked-content containers, not forms; inline images count), so that a warning names the same
+// number as the file written for the image.
+#pragma once
+
+#include <optional>
+
+#include "viewer/host/Records.h"
+
+namespace viewer {
+
+struct ImagePosition {
+    int page = 0;   // one-based
+    int image = 0;  // one-based
+};
+
+// Searches the pages whose content is loaded; nothing when the element is in none of them.
+std::optional<ImagePosition> findImage(const PDDocRec& doc, const pdf::Element* image);
+
+}  // namespace viewer

@@ -1,0 +1,44 @@
+// What went wrong with the pages and images of a command: a page or an image the host could not
+// deliver (skipped), or an image whose samples are not all its own (damaged). The host keeps
+// them, since it raised the errors and knows the damage; a front end shows them as they come.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace viewer {
+
+struct ProblemRecord {
+    enum class Subject { Page, Image };
+    enum class Kind { Skipped, Damaged };
+    Subject subject = Subject::Image;
+    int page = 0;   // one-based; 0 when the host could not tell
+    int image = 0;  // one-based among the page's image elements; 0 for a page or when unknown
+    Kind kind = Kind::Skipped;
+    std::string reason;
+};
+
+class ProblemLog {
+  public:
+    // A command starts: the problems of an earlier one are forgotten. Commands may nest.
+    void beginCommand();
+    void endCommand();
+    bool recording() const { return depth_ > 0; }
+
+    // One problem per page or image: a repeat is dropped (a thumbnail and a writer read the
+    // same image), except that an image found damaged and then skipped is reported once more,
+    // as skipped, because it was not written after all.
+    void record(const ProblemRecord& problem);
+
+    const std::vector<ProblemRecord>& problems() const { return problems_; }
+    int count(ProblemRecord::Subject subject, ProblemRecord::Kind kind) const;
+    void setSink(std::function<void(const ProblemRecord&)> sink) { sink_ = std::move(sink); }
+
+  private:
+    int depth_ = 0;
+    std::vector<ProblemRecord> problems_;
+    std::function<void(const ProblemRecord&)> sink_;
+};
+
+}  // namespace viewer
