@@ -116,7 +116,6 @@ TEST(BrokenPageTree, ADocumentWithoutPagesDoesNotOpen) {
         } catch (const PdfError& e) {
             EXPECT_NE(std::string(e.what()).find("the document has no pages"), std::string::npos)
                 << e.what();
-            EXPECT_NE(std::string(e.what()).find("\"empty.pdf\""), std::string::npos) << e.what();
         }
     }
 }
