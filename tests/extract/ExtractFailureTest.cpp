@@ -50,9 +50,12 @@ TEST(ExtractFailure, FullDiskShowsOneAlertKeepsEarlierFilesAndStops) {
     auto files = run.files();
     EXPECT_TRUE(files.contains("report.pdf0001/Page-01_Image-1.tif"));
     EXPECT_TRUE(files.contains("report.pdf0001/Page-02_Image-1.tif"));
-    EXPECT_TRUE(files.contains("report.pdf0001/Page-03_Image-1.tif"));  // the partial file stays
+    EXPECT_FALSE(files.contains("report.pdf0001/Page-03_Image-1.tif"));  // no partial file
     EXPECT_FALSE(files.contains("report.pdf0001/Page-03_Image-2.tif"));
     EXPECT_FALSE(files.contains("report.pdf0001/Page-04_Image-1.tif"));
+    for (const std::string& f : files) {
+        EXPECT_FALSE(f.ends_with(".tmp")) << "temporary file left: " << f;
+    }
 }
 
 }  // namespace
