@@ -44,8 +44,9 @@ std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b);
 // colour table of the base's components). kSaveImageUnreadable otherwise.
 SaveResult checkImage(const PageImage& image, ImageModel model);
 
-// Rows that building the thumbnail resource reads from the image (for the progress duration).
-int thumbnailRowReads(const PageImage& image);
+// Rows a save reads from the image, for the progress duration: its own rows, and those that
+// building the thumbnail resource reads when it embeds one. At most the largest int.
+int rowsToRead(const PageImage& image, bool withThumbnail);
 
 // The colour table of an Indexed image, copied into a zero-filled buffer of 256 entries of
 // entryBytes each, so that indices beyond the space's highest index read zeros.

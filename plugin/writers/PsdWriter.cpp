@@ -145,7 +145,7 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     }
     const bool thumbnail = (flags & kSaveThumbnail) && model.mode != kPsdIndexed;
 
-    hostProgress().start(image.height + (thumbnail ? thumbnailRowReads(image) : 0));
+    hostProgress().start(rowsToRead(image, thumbnail));
     std::vector<std::uint8_t> table;
     if (model.tableEntryBytes != 0) {
         table = readPaddedColorTable(image, model.tableEntryBytes);

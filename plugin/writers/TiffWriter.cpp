@@ -147,7 +147,7 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
         return refused;
     }
 
-    hostProgress().start(image.height + ((flags & kSaveThumbnail) ? thumbnailRowReads(image) : 0));
+    hostProgress().start(rowsToRead(image, (flags & kSaveThumbnail) != 0));
     const std::vector<TiffEntry> entries = buildTiffDirectory(image, model, flags);
     std::vector<std::uint8_t> head;
     if (layOutHead(entries, order, head) > kMaxTiffFileLength) {
