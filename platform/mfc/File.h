@@ -104,7 +104,7 @@ class MFC_API CFile {
 
     int m_hFile;
 
-  private:
+  protected:
     [[noreturn]] void throwLastError(int osError) const;
 
     std::string m_strFileName;

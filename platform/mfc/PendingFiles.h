@@ -12,3 +12,16 @@ MFC_API void RemovePendingFiles() noexcept;
 
 // How many files have been renamed into place under their final names in this process.
 MFC_API std::uint64_t CompletedFileCount() noexcept;
+
+// The registry behind both, as CTemporaryFile uses it. It has a fixed number of slots and
+// allocates nothing, so that the signal path never touches the heap.
+
+// Tracks path (a file system path) as a temporary file being written. Returns the slot to
+// forget it by, or -1 when it cannot be tracked (every slot taken, or the path too long): such a
+// file is written all the same, only an interruption would leave it behind.
+MFC_API int TrackPendingFile(const char* path) noexcept;
+// Stops tracking a slot from TrackPendingFile (the file was renamed into place or removed).
+// Ignores -1.
+MFC_API void ForgetPendingFile(int slot) noexcept;
+// Adds one to CompletedFileCount.
+MFC_API void CountCompletedFile() noexcept;

@@ -4,6 +4,10 @@
 
 namespace {
 
+// What a PDF allows: indices of at most 8 bits, and at most 32 colour components.
+constexpr ASInt32 kMaxHival = 255;
+constexpr ASInt32 kMaxBaseComponents = 32;
+
 FamilyAtoms atoms;
 
 ASAtom atomFor(const char* name) {
@@ -63,6 +67,23 @@ ColorKind indexedBaseKind(ASAtom base) {
     return ColorKind::Unknown;
 }
 
+// The bases of an Indexed space that classification leaves Unknown, as far as the writers
+// tell them apart.
+ColorKind otherIndexedBaseKind(ASAtom base) {
+    const FamilyAtoms& a = atoms;
+    const std::pair<ASAtom, ColorKind> order[] = {
+        {a.deviceGray, ColorKind::DeviceGray},
+        {a.calGray, ColorKind::CalGray},
+        {a.separation, ColorKind::Separation},
+    };
+    for (const auto& [atom, kind] : order) {
+        if (base != ASAtomNull && base == atom) {
+            return kind;
+        }
+    }
+    return ColorKind::Unknown;
+}
+
 // The device family an ICC profile's component count stands for.
 ColorKind deviceKindOf(ASInt32 components, bool grayAllowed) {
     switch (components) {
@@ -94,6 +115,8 @@ void ColorSpaceInfo::classify(PDEColorSpace space) {
     kind = ColorKind::Unknown;
     iccDeviceKind = ColorKind::Unknown;
     baseKind = ColorKind::Unknown;
+    indexedOverOtherBase = false;
+    otherBaseKind = ColorKind::Unknown;
     if (space == nullptr) {
         return;
     }
@@ -101,9 +124,12 @@ void ColorSpaceInfo::classify(PDEColorSpace space) {
     if (kind == ColorKind::ICCBased) {
         iccDeviceKind = deviceKindOf(PDEColorSpaceGetNumComps(space), true);
     } else if (kind == ColorKind::Indexed) {
-        baseKind = indexedBaseKind(PDEColorSpaceGetBase(space));
+        const ASAtom base = PDEColorSpaceGetBase(space);
+        baseKind = indexedBaseKind(base);
         if (baseKind == ColorKind::Unknown) {
             kind = ColorKind::Unknown;
+            indexedOverOtherBase = true;
+            otherBaseKind = otherIndexedBaseKind(base);
         } else if (baseKind == ColorKind::ICCBased) {
             // A palette over gray is not supported, so one component stands for nothing.
             iccDeviceKind = deviceKindOf(PDEColorSpaceGetBaseNumComps(space), false);
@@ -135,6 +161,13 @@ ColorTable ColorSpaceInfo::readColorTable() const {
     // A damaged space gives an empty table rather than a request the host cannot fill.
     if (hival < 0 || components <= 0) {
         return table;
+    }
+    // The host fills (hival + 1) × components bytes: numbers past what a PDF allows would ask
+    // for a block no real table needs.
+    if (hival > kMaxHival || components > kMaxBaseComponents) {
+        throw ASException(kASErrBadPDF,
+                          "an Indexed colour space's table is larger than a PDF "
+                          "allows");
     }
     table.entryCount = hival + 1;
     table.baseComponents = components;

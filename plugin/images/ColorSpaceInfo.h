@@ -39,11 +39,19 @@ class ColorSpaceInfo {
 
     void classify(PDEColorSpace space);
     int componentCount() const;
-    ColorTable readColorTable() const;  // Indexed only
+    // Indexed only. Throws the host's exception kASErrBadPDF for a table larger than a PDF
+    // allows (more than 256 entries, or more than 32 components).
+    ColorTable readColorTable() const;
     std::string colorModeName() const;
 
     ColorKind kind = ColorKind::Unknown;
     PDEColorSpace colorSpace = nullptr;  // null for a stencil mask
     ColorKind iccDeviceKind = ColorKind::Unknown;
     ColorKind baseKind = ColorKind::Unknown;
+    // An Indexed space over a base that `kind` does not cover is Unknown as a whole; the
+    // writers still put its indices through the colour table into that base. For such a space
+    // indexedOverOtherBase is set and otherBaseKind is the base's family: DeviceGray, CalGray
+    // or Separation, and Unknown for DeviceN and anything else.
+    bool indexedOverOtherBase = false;
+    ColorKind otherBaseKind = ColorKind::Unknown;
 };

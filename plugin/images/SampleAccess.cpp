@@ -15,10 +15,14 @@ std::uint64_t PageImage::packedRowBytes() const {
     if (components <= 0) {
         return 0;
     }
-    const std::uint64_t bits = static_cast<std::uint64_t>(width) *
-                               static_cast<std::uint64_t>(components) *
-                               static_cast<std::uint64_t>(bitsPerComponent);
-    return (bits + 7) / 8;
+    std::uint64_t bits = 0;
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(width),
+                               static_cast<std::uint64_t>(components), &bits) ||
+        __builtin_mul_overflow(bits, static_cast<std::uint64_t>(bitsPerComponent), &bits)) {
+        // Beyond any row that can be read: rowByteCount refuses it rather than wrap around.
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return bits / 8 + (bits % 8 != 0 ? 1 : 0);
 }
 
 void PageImage::openDataStream() {

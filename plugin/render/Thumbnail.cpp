@@ -58,19 +58,34 @@ class RowReader {
 };
 
 // Splits `source` items into `parts` runs with the accumulator rule: every run gets
-// source div parts items, and one more each time the running remainder reaches parts.
+// source div parts items, and one more each time the running remainder reaches parts. The runs
+// are handed out one by one, so that a count from the image's numbers sizes no storage.
+class Runs {
+  public:
+    Runs(int source, int parts)
+        : parts_(parts), base_(source / parts), remainder_(source % parts) {}
+    int next() {
+        accumulator_ += remainder_;
+        if (accumulator_ >= parts_) {
+            accumulator_ -= parts_;
+            return base_ + 1;
+        }
+        return base_;
+    }
+
+  private:
+    int parts_;
+    int base_;
+    int remainder_;
+    int accumulator_ = 0;
+};
+
+// The runs of a thumbnail-sized split, kept since every source row walks them again.
 std::vector<int> runLengths(int source, int parts) {
     std::vector<int> runs(static_cast<std::size_t>(parts));
-    const int base = source / parts;
-    const int remainder = source % parts;
-    int accumulator = 0;
+    Runs split(source, parts);
     for (int& run : runs) {
-        accumulator += remainder;
-        run = base;
-        if (accumulator >= parts) {
-            ++run;
-            accumulator -= parts;
-        }
+        run = split.next();
     }
     return runs;
 }
@@ -230,8 +245,9 @@ std::vector<std::uint8_t> averaged(PageImage& image, RenderPath path, int w, int
 
 std::vector<std::uint8_t> replicated(PageImage& image, RenderPath path, int w, int h) {
     std::vector<std::uint8_t> result(static_cast<std::size_t>(w) * h * 3);
-    const std::vector<int> rows = runLengths(h, image.height);
-    const std::vector<int> columns = runLengths(w, image.width);
+    // One run per source row and column: these follow the image's size, so they are counted
+    // out as the rows and pixels go by.
+    Runs rows(h, image.height);
     const int components = sampleComponents(path);
     const std::size_t rowBytes = static_cast<std::size_t>(w) * 3;
 
@@ -239,13 +255,16 @@ std::vector<std::uint8_t> replicated(PageImage& image, RenderPath path, int w, i
     const Palette palette = paletteFor(image, path);
     const int scale = image.sampleScale();
     std::uint8_t* out = result.data();
-    for (const int rowCount : rows) {
+    for (int y = 0; y < image.height; ++y) {
+        const int rowCount = rows.next();
         const std::uint8_t* samples = reader.next();
         if (rowCount == 0) {
             continue;
         }
         std::uint8_t* first = out;
-        for (const int columnCount : columns) {
+        Runs columns(w, image.width);
+        for (int x = 0; x < image.width; ++x) {
+            const int columnCount = columns.next();
             if (columnCount > 0) {
                 const Rgb colour = replicatedColour(path, samples, scale, palette);
                 for (int c = 0; c < columnCount; ++c) {
@@ -264,6 +283,36 @@ std::vector<std::uint8_t> replicated(PageImage& image, RenderPath path, int w, i
     return result;
 }
 
+// Whether a pass over the image's rows fits the row buffer limit: its packed rows (as the image's
+// size and depth give them, and as the host's data length does) and its unpacked rows.
+bool rowsFit(const PageImage& image, RenderPath path) {
+    const auto components = static_cast<std::uint64_t>(sampleComponents(path));
+    const auto samples = static_cast<std::uint64_t>(image.width) * components;
+    const std::uint64_t unpacked = samples + 8 * components;  // as RowReader sizes it
+    std::uint64_t bits = 0;
+    if (image.bitsPerComponent <= 0 ||
+        __builtin_mul_overflow(samples, static_cast<std::uint64_t>(image.bitsPerComponent),
+                               &bits) ||
+        bits / 8 + 1 > kMaxThumbnailRowBytes || unpacked > kMaxThumbnailRowBytes) {
+        return false;
+    }
+    return image.rowByteCount() <= kMaxThumbnailRowBytes;
+}
+
+// The path a rendering takes; Unrenderable when it reads nothing and paints the fill: no
+// pixels, a family it cannot show, samples that do not fit the family (a host reporting an RGB
+// space with one component), or rows too large to hold.
+RenderPath readingPath(const PageImage& image) {
+    RenderPath path = renderPathFor(image.colorSpaceInfo);
+    if (image.width <= 0 || image.height <= 0 || path == RenderPath::Unrenderable) {
+        return RenderPath::Unrenderable;
+    }
+    if (image.componentCount() != sampleComponents(path) || !rowsFit(image, path)) {
+        return RenderPath::Unrenderable;
+    }
+    return path;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> renderThumbnail(PageImage& image, int width, int height) {
@@ -276,17 +325,15 @@ std::vector<std::uint8_t> renderThumbnail(PageImage& image, int width, int heigh
     const std::size_t bytes = static_cast<std::size_t>(width) * height * 3;
     const bool enlarge = width > image.width || height > image.height;
 
-    RenderPath path = renderPathFor(image.colorSpaceInfo);
-    // No pixels, or samples that do not fit the family (a host reporting an RGB space with
-    // one component): nothing can be shown, and nothing is read.
-    if (image.width <= 0 || image.height <= 0) {
-        return std::vector<std::uint8_t>(bytes, kAveragedFill);
-    }
-    if (path != RenderPath::Unrenderable && image.componentCount() != sampleComponents(path)) {
-        path = RenderPath::Unrenderable;
-    }
+    const RenderPath path = readingPath(image);
     if (path == RenderPath::Unrenderable) {
-        return std::vector<std::uint8_t>(bytes, enlarge ? kReplicatedFill : kAveragedFill);
+        const bool noPixels = image.width <= 0 || image.height <= 0;
+        return std::vector<std::uint8_t>(bytes,
+                                         enlarge && !noPixels ? kReplicatedFill : kAveragedFill);
     }
     return enlarge ? replicated(image, path, width, height) : averaged(image, path, width, height);
+}
+
+bool thumbnailReadsImage(const PageImage& image, int width, int height) {
+    return width >= 1 && height >= 1 && readingPath(image) != RenderPath::Unrenderable;
 }

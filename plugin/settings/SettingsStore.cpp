@@ -1,6 +1,5 @@
 #include "plugin/settings/SettingsStore.h"
 
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/mfc/TemporaryFile.h"
 #include "platform/win/WinShell.h"
 #include "platform/win/WinUser.h"
 #include "plugin/settings/Settings.h"
@@ -86,23 +86,16 @@ void saveSettings() {
         return;
     }
     CreateDirectoryA(folder.c_str(), nullptr);  // usually exists already
-    // Write beside the old file and rename over it, so a failed write keeps the old settings.
-    std::string target = ToNativePath(folder + "\\Orlenta.dat");
-    std::string temporary = target + ".new";
-    std::vector<std::uint8_t> bytes = encodeSettings(settings(), now());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, target, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
+    const std::vector<std::uint8_t> bytes = encodeSettings(settings(), now());
+    // Written under a fresh name of its own beside the old file, created exclusively (so a
+    // link planted in the folder is never followed), and renamed over it only when complete:
+    // a failed write keeps the old settings. The settings are not one of the run's files.
+    try {
+        CTemporaryFile file(false);
+        file.Create(folder + "\\Orlenta.dat");
+        file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        file.CloseIntoPlace();
+    } catch (const CFileException&) {
+        // Quitting goes on; the previous file, if any, stays as it was.
     }
 }

@@ -1,7 +1,9 @@
 #include "plugin/writers/ImageModel.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "plugin/render/Thumbnail.h"
 #include "plugin/writers/ResourceBlock.h"
 #include "sdk/HostCalls.h"
 
@@ -15,12 +17,27 @@ bool isGray(ColorKind kind, ColorKind icc) {
            (kind == ColorKind::ICCBased && icc == ColorKind::DeviceGray);
 }
 
+ImageModel otherIndexedModel(ColorKind base) {
+    switch (base) {
+        case ColorKind::DeviceGray:
+        case ColorKind::CalGray:
+            return ImageModel::IndexedGray;
+        case ColorKind::Separation:
+            return ImageModel::IndexedSeparation;
+        default:
+            return ImageModel::IndexedInks;
+    }
+}
+
 }  // namespace
 
 ImageModel imageModel(const ColorSpaceInfo& info) {
     const ColorKind icc = info.iccDeviceKind;
     if (isGray(info.kind, icc)) {
         return ImageModel::Gray;
+    }
+    if (info.kind == ColorKind::Unknown && info.indexedOverOtherBase) {
+        return otherIndexedModel(info.otherBaseKind);
     }
     switch (info.kind) {
         case ColorKind::DeviceRGB:
@@ -73,17 +90,29 @@ int tableEntryBytes(const PageImage& image, ImageModel model) {
         case ImageModel::IndexedCMYK:
             return 4;
         case ImageModel::IndexedOther:
+        case ImageModel::IndexedGray:
+        case ImageModel::IndexedSeparation:
+        case ImageModel::IndexedInks:
             return PDEColorSpaceGetBaseNumComps(image.colorSpaceInfo.colorSpace);
         default:
             return 0;
     }
 }
 
+std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return product;
+}
+
 std::uint64_t packedRowBytes(const PageImage& image) {
-    const std::uint64_t bits = static_cast<std::uint64_t>(std::max(image.width, 0)) *
-                               static_cast<std::uint64_t>(std::max(image.componentCount(), 0)) *
-                               static_cast<std::uint64_t>(std::max(image.bitsPerComponent, 0));
-    return (bits + 7) / 8;
+    const std::uint64_t bits = saturatingProduct(
+        saturatingProduct(static_cast<std::uint64_t>(std::max(image.width, 0)),
+                          static_cast<std::uint64_t>(std::max(image.componentCount(), 0))),
+        static_cast<std::uint64_t>(std::max(image.bitsPerComponent, 0)));
+    return bits / 8 + (bits % 8 != 0 ? 1 : 0);
 }
 
 SaveResult checkImage(const PageImage& image, ImageModel model) {
@@ -112,6 +141,9 @@ SaveResult checkImage(const PageImage& image, ImageModel model) {
         case ImageModel::IndexedCMYK:
         case ImageModel::IndexedLab:
         case ImageModel::IndexedOther:
+        case ImageModel::IndexedGray:
+        case ImageModel::IndexedSeparation:
+        case ImageModel::IndexedInks:
             expected = 1;
             if (bpc > 8) {
                 return kSaveImageUnreadable;
@@ -123,27 +155,35 @@ SaveResult checkImage(const PageImage& image, ImageModel model) {
     if (components <= 0 || (expected != 0 && components != expected)) {
         return kSaveImageUnreadable;
     }
-    if (model == ImageModel::IndexedOther) {
-        const int entry = tableEntryBytes(image, model);
-        if (entry <= 0 || entry > kMaxTableEntryBytes) {
-            return kSaveImageUnreadable;
+    switch (model) {
+        case ImageModel::IndexedOther:
+        case ImageModel::IndexedInks: {
+            const int entry = tableEntryBytes(image, model);
+            if (entry <= 0 || entry > kMaxTableEntryBytes) {
+                return kSaveImageUnreadable;
+            }
+            break;
         }
-    }
-    if (image.rowByteCount() < packedRowBytes(image)) {
-        return kSaveImageUnreadable;
+        case ImageModel::IndexedGray:
+        case ImageModel::IndexedSeparation:
+            if (tableEntryBytes(image, model) != 1) {
+                return kSaveImageUnreadable;
+            }
+            break;
+        default:
+            break;
     }
     return kSaveWritten;
 }
 
-int thumbnailRowReads(const PageImage& image) {
+int rowsToRead(const PageImage& image, bool withThumbnail) {
     const ThumbnailSize size = thumbnailResourceSize(static_cast<std::uint32_t>(image.width),
                                                      static_cast<std::uint32_t>(image.height));
-    const bool enlarged = size.width > static_cast<std::uint32_t>(image.width) ||
-                          size.height > static_cast<std::uint32_t>(image.height);
-    // Shrinking, the renderer paints models it cannot convert as a uniform fill without reading.
-    const ImageModel model = imageModel(image.colorSpaceInfo);
-    const bool rendered = model != ImageModel::Other && model != ImageModel::IndexedOther;
-    return (enlarged || rendered) ? image.height : 0;
+    const bool thumbnailReads =
+        withThumbnail &&
+        thumbnailReadsImage(image, static_cast<int>(size.width), static_cast<int>(size.height));
+    const std::int64_t rows = std::int64_t{image.height} * (thumbnailReads ? 2 : 1);
+    return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
 }
 
 std::vector<std::uint8_t> readPaddedColorTable(const PageImage& image, int entryBytes) {

@@ -18,26 +18,35 @@ enum class ImageModel {
     IndexedCMYK,  // over DeviceCMYK or an ICCBased CMYK base
     IndexedLab,
     IndexedOther,  // over an ICCBased base of some other component count
-    Other,         // Unknown (DeviceN, ...) and ICCBased of some other component count
+    // Indexed over bases that classification leaves Unknown, put through the table:
+    IndexedGray,        // over DeviceGray or CalGray
+    IndexedSeparation,  // over Separation: one tint per entry
+    IndexedInks,        // over DeviceN: ink amounts per entry
+    Other,              // Unknown (DeviceN, ...) and ICCBased of some other component count
 };
 
 ImageModel imageModel(const ColorSpaceInfo& info);
 
-// Bytes of one colour-table entry for an Indexed model (0 for the others). For IndexedOther
-// this asks the host for the base's component count.
+// Bytes of one colour-table entry for an Indexed model (0 for the others). For IndexedOther and
+// the bases classification leaves Unknown this asks the host for the base's component count.
 int tableEntryBytes(const PageImage& image, ImageModel model);
 
-// Bytes one row needs to hold width × components samples of bitsPerComponent bits.
+// Bytes one row needs to hold width × components samples of bitsPerComponent bits; the
+// largest value the type holds when the image's numbers overflow it.
 std::uint64_t packedRowBytes(const PageImage& image);
 
+// a × b, or the largest value the type holds when that overflows: a size that no limit lets
+// through.
+std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b);
+
 // kSaveWritten when the image can be read row by row into a valid file: a positive size, a
-// depth of 1, 2, 4, 8 or 16 (at most 8 for Indexed), the component count the model has, and
-// at least one whole packed row per image row in the decoded data. kSaveImageUnreadable
-// otherwise.
+// depth of 1, 2, 4, 8 or 16 (at most 8 for Indexed), the component count the model has (and a
+// colour table of the base's components). kSaveImageUnreadable otherwise.
 SaveResult checkImage(const PageImage& image, ImageModel model);
 
-// Rows that building the thumbnail resource reads from the image (for the progress duration).
-int thumbnailRowReads(const PageImage& image);
+// Rows a save reads from the image, for the progress duration: its own rows, and those that
+// building the thumbnail resource reads when it embeds one. At most the largest int.
+int rowsToRead(const PageImage& image, bool withThumbnail);
 
 // The colour table of an Indexed image, copied into a zero-filled buffer of 256 entries of
 // entryBytes each, so that indices beyond the space's highest index read zeros.

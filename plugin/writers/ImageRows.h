@@ -7,17 +7,28 @@
 #include <vector>
 
 #include "plugin/images/PageImage.h"
+#include "plugin/writers/SaveTypes.h"
+
+// The most one row buffer of a writer may hold. No real image comes near it (64 MiB is a row
+// of 16 million CMYK pixels); an image whose numbers ask for more is refused, not allocated.
+constexpr std::uint64_t kMaxRowBufferBytes = std::uint64_t{64} << 20;
 
 class ImageRows {
   public:
-    explicit ImageRows(PageImage& image);
+    enum class Samples {
+        Packed,    // only readPacked is used
+        Unpacked,  // readUnpacked is used too
+    };
+
+    // The image must have passed checkRowBuffers for the same samples.
+    ImageRows(PageImage& image, Samples samples);
     ~ImageRows();
     ImageRows(const ImageRows&) = delete;
     ImageRows& operator=(const ImageRows&) = delete;
 
     // The next row as the stream delivers it (rowByteCount bytes; advances the progress).
     const std::uint8_t* readPacked();
-    // The next row, one byte per sample, not scaled.
+    // The next row, one byte per sample, not scaled. Only with Samples::Unpacked.
     const std::uint8_t* readUnpacked();
     std::uint32_t packedLength() const { return packedLength_; }
 
@@ -30,3 +41,13 @@ class ImageRows {
     std::vector<std::uint8_t> unpacked_;
     bool open_ = false;
 };
+
+// Bytes of the unpacked row buffer: one per sample, and the up to 7 that unpackRow writes past
+// the last sample of a row of sub-byte samples.
+std::uint64_t unpackedRowBytes(const PageImage& image);
+
+// kSaveWritten when the row buffers of a pass over the image (its packed rows as the stream
+// delivers them, its unpacked rows if used) and the writer's own output row of outputRowBytes
+// each fit kMaxRowBufferBytes; kSaveImageTooLarge otherwise. Reads nothing from the stream.
+SaveResult checkRowBuffers(const PageImage& image, ImageRows::Samples samples,
+                           std::uint64_t outputRowBytes);

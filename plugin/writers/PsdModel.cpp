@@ -1,7 +1,7 @@
 #include "plugin/writers/PsdModel.h"
 
 PsdModel psdModel(const PageImage& image, ImageModel model) {
-    const auto components = static_cast<std::uint16_t>(image.componentCount());
+    const auto components = static_cast<std::uint32_t>(image.componentCount());
     PsdModel m{model, kPsdGrayscale, 8, components, PsdRows::Samples, false, 0, 0, 0};
     switch (model) {
         case ImageModel::Gray:
@@ -41,9 +41,30 @@ PsdModel psdModel(const PageImage& image, ImageModel model) {
             m = {model,
                  entry == 1 ? kPsdGrayscale : kPsdMultichannel,
                  8,
-                 static_cast<std::uint16_t>(entry),
+                 static_cast<std::uint32_t>(entry),
                  PsdRows::TableEntries,
                  entry != 1,
+                 entry,
+                 0,
+                 0};
+            break;
+        }
+        case ImageModel::IndexedGray:
+            m = {model, kPsdGrayscale, 8, 1, PsdRows::TableEntries, false, 1, 0, 0};
+            break;
+        case ImageModel::IndexedSeparation:
+            // Tints through the table, inverted as a Separation image's samples are.
+            m = {model, kPsdGrayscale, 8, 1, PsdRows::TableEntries, true, 1, 0, 0};
+            break;
+        case ImageModel::IndexedInks: {
+            // Ink amounts through the table, stored as a DeviceN image's samples are.
+            const int entry = tableEntryBytes(image, model);
+            m = {model,
+                 entry == 1 ? kPsdGrayscale : kPsdMultichannel,
+                 8,
+                 static_cast<std::uint32_t>(entry),
+                 PsdRows::TableEntries,
+                 true,
                  entry,
                  0,
                  0};
@@ -58,6 +79,7 @@ PsdModel psdModel(const PageImage& image, ImageModel model) {
     }
     const auto width = static_cast<std::uint64_t>(image.width);
     m.rowBytes = m.rows == PsdRows::Bitmap ? (width + 7) / 8 : width;
-    m.dataLength = m.rowBytes * m.channels * static_cast<std::uint64_t>(image.height);
+    m.dataLength = saturatingProduct(saturatingProduct(m.rowBytes, m.channels),
+                                     static_cast<std::uint64_t>(image.height));
     return m;
 }

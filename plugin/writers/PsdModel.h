@@ -28,7 +28,7 @@ struct PsdModel {
     ImageModel model;
     std::uint16_t mode;
     std::uint16_t depth;
-    std::uint16_t channels;
+    std::uint32_t channels;  // a version 1 document holds at most 56
     PsdRows rows;
     bool inverted;             // 255 - value: the mode stores 0 for full ink
     int tableEntryBytes;       // TableEntries and Indexed mode: bytes per colour-table entry

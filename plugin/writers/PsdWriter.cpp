@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/mfc/File.h"
+#include "platform/mfc/TemporaryFile.h"
 #include "plugin/images/HostProgress.h"
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/FileWriteBuffer.h"
@@ -16,16 +16,17 @@ namespace {
 
 // A version 1 document holds at most 30000 pixels a side and 56 channels.
 constexpr std::int32_t kMaxPsdSide = 30000;
-constexpr int kMaxPsdChannels = 56;
+constexpr std::uint32_t kMaxPsdChannels = 56;
 
 std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& model,
                                      const std::vector<std::uint8_t>& table,
                                      const std::vector<const ResourceBlock*>& resources) {
     std::vector<std::uint8_t> head;
+    head.reserve(64);  // room for the fixed fields; the rest grows as needed
     appendBytes(head, "8BPS", 4);
     append16(head, 1);
     head.insert(head.end(), 6, 0);
-    append16(head, model.channels);
+    append16(head, static_cast<std::uint16_t>(model.channels));
     append32(head, static_cast<std::uint32_t>(image.height));
     append32(head, static_cast<std::uint32_t>(image.width));
     append16(head, model.depth);
@@ -135,9 +136,16 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
         model.channels > kMaxPsdChannels) {
         return kSaveImageTooLarge;
     }
+    const ImageRows::Samples samples =
+        model.rows == PsdRows::Bitmap ? ImageRows::Samples::Packed : ImageRows::Samples::Unpacked;
+    if (const SaveResult refused =
+            checkRowBuffers(image, samples, saturatingProduct(model.rowBytes, model.channels));
+        refused != kSaveWritten) {
+        return refused;
+    }
     const bool thumbnail = (flags & kSaveThumbnail) && model.mode != kPsdIndexed;
 
-    hostProgress().start(image.height + (thumbnail ? thumbnailRowReads(image) : 0));
+    hostProgress().start(rowsToRead(image, thumbnail));
     std::vector<std::uint8_t> table;
     if (model.tableEntryBytes != 0) {
         table = readPaddedColorTable(image, model.tableEntryBytes);
@@ -151,19 +159,21 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     }
     const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources);
 
-    ImageRows rows(image);
-    // A file that cannot be created is reported by the first write, as an invalid handle.
-    CFile file;
-    file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    ImageRows rows(image, samples);
+    // Written under a temporary name and renamed when complete; a failure, or a host error
+    // while reading, removes it. A file that cannot be created is reported by the first
+    // write, as an invalid handle.
+    CTemporaryFile file;
+    file.Create(path);
     try {
         file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
         file.SetLength(head.size() + model.dataLength);
         writeImageData(file, rows, image, model, head.size(), table);
-        file.Close();
+        rows.close();
+        file.CloseIntoPlace();
     } catch (const CFileException& error) {
-        file.Abort();
+        file.Discard();
         return saveResultFromCause(error.m_cause);
     }
-    rows.close();
     return kSaveWritten;
 }

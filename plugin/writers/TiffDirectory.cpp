@@ -54,7 +54,7 @@ std::vector<TiffEntry> buildTiffDirectory(PageImage& image, const TiffModel& mod
         (flags & kSaveLittleEndian) ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
     const auto width = static_cast<std::uint32_t>(image.width);
     const auto height = static_cast<std::uint32_t>(image.height);
-    const std::uint16_t samples = model.samplesPerPixel;
+    const auto samples = static_cast<std::uint16_t>(model.samplesPerPixel);
 
     std::vector<TiffEntry> entries;
     entries.reserve(16);

@@ -48,7 +48,8 @@ struct TiffEntry {
     bool outOfLine() const { return data.size() > 4 || tag == kTagStripOffsets; }
 };
 
-// The directory for an image that passed checkImage and whose data length fits 32 bits.
+// The directory for an image that passed checkImage, whose data length fits 32 bits and whose
+// samples per pixel fit 16.
 // With kSaveThumbnail it renders the thumbnail (reading the image once).
 std::vector<TiffEntry> buildTiffDirectory(PageImage& image, SaveFlags flags);
 std::vector<TiffEntry> buildTiffDirectory(PageImage& image, const TiffModel& model,

@@ -2,7 +2,7 @@
 
 TiffModel tiffModel(const PageImage& image, ImageModel model) {
     const auto bpc = static_cast<std::uint16_t>(image.bitsPerComponent);
-    const auto components = static_cast<std::uint16_t>(image.componentCount());
+    const auto components = static_cast<std::uint32_t>(image.componentCount());
     TiffModel m{model, kTiffBlackIsZero, bpc, components, TiffRows::AsStored, 0, false, 0, 0};
     switch (model) {
         case ImageModel::Gray:
@@ -33,11 +33,31 @@ TiffModel tiffModel(const PageImage& image, ImageModel model) {
         case ImageModel::IndexedOther: {
             // The base's components through the table: gray for one, separations otherwise.
             const int entry = tableEntryBytes(image, model);
-            const auto samples = static_cast<std::uint16_t>(entry);
+            const auto samples = static_cast<std::uint32_t>(entry);
             m = {model,
                  entry == 1 ? kTiffBlackIsZero : kTiffSeparated,
                  8,
                  samples,
+                 TiffRows::TableEntries,
+                 entry,
+                 entry != 1,
+                 0,
+                 0};
+            break;
+        }
+        case ImageModel::IndexedGray:
+        case ImageModel::IndexedSeparation:
+            // Gray levels or tints through the table; tints are inverted as a Separation
+            // image's samples are (by the writer, row by row).
+            m = {model, kTiffBlackIsZero, 8, 1, TiffRows::TableEntries, 1, false, 0, 0};
+            break;
+        case ImageModel::IndexedInks: {
+            // Ink amounts through the table, stored as a DeviceN image's samples are.
+            const int entry = tableEntryBytes(image, model);
+            m = {model,
+                 entry == 1 ? kTiffWhiteIsZero : kTiffSeparated,
+                 8,
+                 static_cast<std::uint32_t>(entry),
                  TiffRows::TableEntries,
                  entry,
                  entry != 1,
@@ -53,7 +73,8 @@ TiffModel tiffModel(const PageImage& image, ImageModel model) {
             break;
     }
     const std::uint64_t width = static_cast<std::uint64_t>(image.width);
-    m.rowBytes = m.rows == TiffRows::AsStored ? packedRowBytes(image) : width * m.samplesPerPixel;
-    m.dataLength = m.rowBytes * static_cast<std::uint64_t>(image.height);
+    m.rowBytes = m.rows == TiffRows::AsStored ? packedRowBytes(image)
+                                              : saturatingProduct(width, m.samplesPerPixel);
+    m.dataLength = saturatingProduct(m.rowBytes, static_cast<std::uint64_t>(image.height));
     return m;
 }

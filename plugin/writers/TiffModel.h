@@ -18,13 +18,16 @@ struct TiffModel {
     ImageModel model;
     std::uint16_t photometric;
     std::uint16_t bitsPerSample;
-    std::uint16_t samplesPerPixel;
+    std::uint32_t samplesPerPixel;  // the file holds at most kMaxTiffSamplesPerPixel
     TiffRows rows;
     int tableEntryBytes;       // TableEntries and the palette: bytes per colour-table entry
     bool inks;                 // separated channels that are not CMYK: InkSet, NumberOfInks
     std::uint64_t rowBytes;    // bytes written per image row
-    std::uint64_t dataLength;  // rowBytes × height: the StripByteCounts value
+    std::uint64_t dataLength;  // rowBytes × height: the StripByteCounts value (saturated)
 };
+
+// SamplesPerPixel is a SHORT.
+constexpr std::uint32_t kMaxTiffSamplesPerPixel = 0xFFFF;
 
 // Photometric interpretations written.
 constexpr std::uint16_t kTiffWhiteIsZero = 0;

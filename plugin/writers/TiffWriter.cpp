@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/mfc/File.h"
+#include "platform/mfc/TemporaryFile.h"
 #include "plugin/images/HostProgress.h"
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/FileWriteBuffer.h"
@@ -50,15 +50,25 @@ std::uint64_t layOutHead(const std::vector<TiffEntry>& entries, ByteOrder order,
     return offset;
 }
 
+// 16-bit samples go to a little-endian file with their bytes exchanged.
+bool swapsSamples(const TiffModel& model, ByteOrder order) {
+    return model.rows == TiffRows::AsStored && model.bitsPerSample == 16 &&
+           order == ByteOrder::LittleEndian;
+}
+
+// Whether rows are built in a row of their own rather than written as the stream gives them.
+bool buildsRows(const TiffModel& model, ByteOrder order) {
+    return model.rows != TiffRows::AsStored || swapsSamples(model, order);
+}
+
 void writeImageData(FileWriteBuffer& file, ImageRows& rows, const PageImage& image,
                     const TiffModel& model, ByteOrder order,
                     const std::vector<std::uint8_t>& table) {
     const auto width = static_cast<std::size_t>(image.width);
     const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
     const std::uint8_t scale = image.sampleScale();
-    const bool swap16 = model.rows == TiffRows::AsStored && model.bitsPerSample == 16 &&
-                        order == ByteOrder::LittleEndian;
-    std::vector<std::uint8_t> out(rowBytes);
+    const bool swap16 = swapsSamples(model, order);
+    std::vector<std::uint8_t> out(buildsRows(model, order) ? rowBytes : 0);
 
     for (std::int32_t y = 0; y < image.height; ++y) {
         if (model.rows == TiffRows::AsStored) {
@@ -101,6 +111,10 @@ void writeImageData(FileWriteBuffer& file, ImageRows& rows, const PageImage& ima
                         out[3 * x + 1] = static_cast<std::uint8_t>(out[3 * x + 1] - 128);
                         out[3 * x + 2] = static_cast<std::uint8_t>(out[3 * x + 2] - 128);
                     }
+                } else if (model.model == ImageModel::IndexedSeparation) {
+                    for (std::size_t x = 0; x < width; ++x) {
+                        out[x] = static_cast<std::uint8_t>(255 - out[x]);  // full tint is black
+                    }
                 }
                 break;
             }
@@ -119,13 +133,21 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
         return refused;
     }
     const TiffModel model = tiffModel(image, colorModel);
-    if (model.dataLength > kMaxTiffFileLength) {
+    if (model.samplesPerPixel > kMaxTiffSamplesPerPixel || model.dataLength > kMaxTiffFileLength) {
         return kSaveImageTooLarge;
     }
     const ByteOrder order =
         (flags & kSaveLittleEndian) ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
+    const ImageRows::Samples samples = model.rows == TiffRows::AsStored
+                                           ? ImageRows::Samples::Packed
+                                           : ImageRows::Samples::Unpacked;
+    if (const SaveResult refused =
+            checkRowBuffers(image, samples, buildsRows(model, order) ? model.rowBytes : 0);
+        refused != kSaveWritten) {
+        return refused;
+    }
 
-    hostProgress().start(image.height + ((flags & kSaveThumbnail) ? thumbnailRowReads(image) : 0));
+    hostProgress().start(rowsToRead(image, (flags & kSaveThumbnail) != 0));
     const std::vector<TiffEntry> entries = buildTiffDirectory(image, model, flags);
     std::vector<std::uint8_t> head;
     if (layOutHead(entries, order, head) > kMaxTiffFileLength) {
@@ -136,10 +158,12 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
         table = readPaddedColorTable(image, model.tableEntryBytes);
     }
 
-    ImageRows rows(image);
-    // A file that cannot be created is reported by the first write, as an invalid handle.
-    CFile file;
-    file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary);
+    ImageRows rows(image, samples);
+    // Written under a temporary name and renamed when complete; a failure, or a host error
+    // while reading, removes it. A file that cannot be created is reported by the first
+    // write, as an invalid handle.
+    CTemporaryFile file;
+    file.Create(path);
     try {
         FileWriteBuffer out(file);
         out.write(head.data(), head.size());
@@ -151,11 +175,11 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
             }
         }
         out.flush();
-        file.Close();
+        rows.close();
+        file.CloseIntoPlace();
     } catch (const CFileException& error) {
-        file.Abort();
+        file.Discard();
         return saveResultFromCause(error.m_cause);
     }
-    rows.close();
     return kSaveWritten;
 }

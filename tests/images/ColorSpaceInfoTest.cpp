@@ -162,6 +162,51 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ReadColorTable,
                                            TableCase{"DeviceRGB", 3, 255, 768},
                                            TableCase{"Lab", 3, 7, 24}));
 
+TEST(ColorSpaceInfo, IndexedOverAnUnsupportedBaseIsUnknownAndKeepsItsBaseForTheWriters) {
+    FakeHost host;
+    const std::pair<const char*, ColorKind> bases[] = {
+        {"DeviceGray", ColorKind::DeviceGray},
+        {"CalGray", ColorKind::CalGray},
+        {"Separation", ColorKind::Separation},
+        {"DeviceN", ColorKind::Unknown},
+    };
+    for (const auto& [base, kind] : bases) {
+        ColorSpaceInfo info;
+        info.classify(host.addColorSpace(indexed(base, 1)));
+        EXPECT_EQ(info.kind, ColorKind::Unknown) << base;
+        EXPECT_EQ(info.colorModeName(), "Unknown") << base;
+        EXPECT_TRUE(info.indexedOverOtherBase) << base;
+        EXPECT_EQ(info.otherBaseKind, kind) << base;
+        // Classifying again, as another space, clears what the last one left.
+        info.classify(host.addColorSpace(space("DeviceN", 2)));
+        EXPECT_FALSE(info.indexedOverOtherBase) << base;
+    }
+    ColorSpaceInfo rgbPalette;
+    rgbPalette.classify(host.addColorSpace(indexed("DeviceRGB", 3)));
+    EXPECT_FALSE(rgbPalette.indexedOverOtherBase);
+}
+
+TEST(ColorSpaceInfo, ATableLargerThanAPdfAllowsIsRefusedBeforeTheHostFillsIt) {
+    FakeHost host;
+    const FakeColorSpaceSpec spaces[] = {
+        {"Indexed", 1, "DeviceN", 2147483647, 1, {}},  // a base claiming 2^31 - 1 components
+        {"Indexed", 1, "DeviceN", 33, 1, {}},
+        {"Indexed", 1, "DeviceRGB", 3, 2147483647, {}},  // hival + 1 overflows
+        {"Indexed", 1, "DeviceRGB", 3, 256, {}},
+    };
+    for (const FakeColorSpaceSpec& spec : spaces) {
+        ColorSpaceInfo info;
+        info.classify(host.addColorSpace(spec));
+        host.clearCalls();
+        EXPECT_THROW(info.readColorTable(), ASException)
+            << spec.baseComponents << " " << spec.hival;
+        EXPECT_FALSE(host.called("PDEColorSpaceGetCTable"));
+    }
+    ColorSpaceInfo most;
+    most.classify(host.addColorSpace({"Indexed", 1, "DeviceN", 32, 255, {}}));
+    EXPECT_EQ(most.readColorTable().bytes.size(), 32u * 256u);
+}
+
 TEST(ColorSpaceInfo, ADamagedIndexedSpaceGivesAnEmptyTable) {
     FakeHost host;
     ColorSpaceInfo info;

@@ -167,6 +167,38 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(Thumbnail, RowsTooLargeToHoldAreTheUniformGrayWithoutReadingData) {
+    FakeHost host;
+    // Claims of the image's numbers: 256 MiB packed and 2 GiB unpacked a row; a row of four
+    // GiB by the data length the host reports.
+    PDEImage wide = host.addImage({.attrs = fakeImageAttrs(2147483647, 1, 1),
+                                   .colorSpace = host.addColorSpace(kGray),
+                                   .data = {},
+                                   .dataLength = 268435456});
+    PDEImage longRow = host.addImage({.attrs = fakeImageAttrs(4, 1, 8),
+                                      .colorSpace = host.addColorSpace(kGray),
+                                      .data = {},
+                                      .dataLength = 0xFFFFFFFF});
+    for (PDEImage element : {wide, longRow}) {
+        PageImage image;
+        ASSERT_TRUE(image.readAttributes(element));
+        EXPECT_FALSE(thumbnailReadsImage(image, 2, 1));
+        EXPECT_EQ(renderThumbnail(image, 2, 1), uniform(2, 1, {200, 200, 200}));
+        EXPECT_EQ(renderThumbnail(image, 8, 8), uniform(8, 8, {128, 128, 128}));
+    }
+    EXPECT_FALSE(host.called("PDEImageGetDataStm"));
+}
+
+TEST(Thumbnail, ReadsTheImageExactlyWhenItIsRendered) {
+    FakeHost host;
+    PageImage gray = makeImage(host, {kGray, 4, 4, 8, Bytes(16, 9)});
+    PageImage deviceN = makeImage(host, {{"DeviceN", 3}, 4, 4, 8, Bytes(48, 9)});
+    EXPECT_TRUE(thumbnailReadsImage(gray, 2, 2));
+    EXPECT_TRUE(thumbnailReadsImage(gray, 8, 8));
+    EXPECT_FALSE(thumbnailReadsImage(deviceN, 2, 2));
+    EXPECT_FALSE(thumbnailReadsImage(deviceN, 8, 8));  // enlarged too: the fill reads nothing
+}
+
 TEST(Thumbnail, AnImageWithoutPixelsIsTheUniformGray) {
     FakeHost host;
     PageImage noColumns = makeImage(host, {kRgb, 0, 5, 8, {}});

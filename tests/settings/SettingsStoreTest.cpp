@@ -1,10 +1,13 @@
 // Loading and saving the settings file in the application-data folder ($XDG_CONFIG_HOME).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/mfc/File.h"
+#include "platform/mfc/PendingFiles.h"
 #include "platform/win/WinUser.h"
 #include "plugin/settings/Settings.h"
 #include "plugin/settings/SettingsStore.h"
@@ -75,14 +78,36 @@ TEST_F(SettingsStore, FailedWriteKeepsThePreviousFile) {
     settings().outputFolder = "/first";
     saveSettings();
     const auto before = fs::file_size(file());
-    // The new file cannot be made: its temporary name is taken by a folder.
-    fs::create_directories(file().string() + ".new");
+    // The disk fills while the new file is written.
+    CFile::FailWritesAfter(100, ENOSPC);
     settings().outputFolder = "/second/and/longer";
     EXPECT_NO_THROW(saveSettings());
+    CFile::ClearWriteFault();
     EXPECT_EQ(fs::file_size(file()), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file().parent_path()), {}), 1)
+        << "no temporary file is left";
     settings() = Settings{};
     loadSettings();
     EXPECT_EQ(settings().outputFolder, "/first");
+}
+
+TEST_F(SettingsStore, ALinkPlantedInTheFolderIsNotFollowed) {
+    settings().outputFolder = "/first";
+    saveSettings();
+    // Links at the name earlier versions wrote to, pointing at a file that must stay as it is.
+    const fs::path victim = dir / "victim";
+    std::ofstream(victim) << "precious";
+    fs::create_symlink(victim, file().string() + ".new");
+    const std::uint64_t completed = CompletedFileCount();
+    settings().outputFolder = "/second";
+    saveSettings();
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+    EXPECT_EQ(CompletedFileCount(), completed) << "the settings are not one of a run's files";
+    settings() = Settings{};
+    loadSettings();
+    EXPECT_EQ(settings().outputFolder, "/second");
 }
 
 TEST_F(SettingsStore, NoWritableFolderIsNotAnError) {

@@ -1,10 +1,12 @@
-// File errors during a save: the writers stop, keep the partial file, close what they opened
-// and return the cause.
+// File errors during a save: the writers stop, close what they opened, leave no file behind
+// (neither under the final name nor under a temporary one) and return the cause.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 
 #include "platform/mfc/File.h"
+#include "platform/mfc/PendingFiles.h"
 #include "plugin/writers/PsdWriter.h"
 #include "plugin/writers/TiffWriter.h"
 #include "tests/writers/WriterTestSupport.h"
@@ -34,21 +36,40 @@ class FileErrors : public ::testing::TestWithParam<WriterCase> {
 
 }  // namespace
 
-TEST_P(FileErrors, FullDiskGivesDiskFullAndKeepsThePartialFile) {
+TEST_P(FileErrors, FullDiskAtAnyPointGivesDiskFullAndLeavesNoFile) {
     PageImage image = rgbImage(64, 64);
     ScratchDir dir;
-    const std::string path = dir.file("partial");
-    CFile::FailWritesAfter(1000, ENOSPC);
-    EXPECT_EQ(GetParam().write(image, path, 0), 13);
-    CFile::ClearWriteFault();
-    ASSERT_TRUE(std::filesystem::exists(path));
-    EXPECT_GE(std::filesystem::file_size(path), 1000u);
-    EXPECT_EQ(host.openStreams(), 0);
+    ASSERT_EQ(GetParam().write(image, dir.file("whole"), kSaveThumbnail), kSaveWritten);
+    const std::uint64_t length = std::filesystem::file_size(dir.file("whole"));
+    std::filesystem::remove(dir.file("whole"));
+    const std::uint64_t completed = CompletedFileCount();
+    // Cut before the first byte, in the header, further in, near the end, one byte short.
+    for (const std::uint64_t allowed :
+         {std::uint64_t{0}, std::uint64_t{20}, std::uint64_t{1000}, length - 2000, length - 1}) {
+        CFile::FailWritesAfter(allowed, ENOSPC);
+        EXPECT_EQ(GetParam().write(image, dir.file("partial"), kSaveThumbnail), 13) << allowed;
+        CFile::ClearWriteFault();
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << allowed;
+        EXPECT_EQ(host.openStreams(), 0);
+    }
+    EXPECT_EQ(CompletedFileCount(), completed);
 }
 
-TEST_P(FileErrors, RealFullDeviceGivesDiskFull) {
+TEST_P(FileErrors, AFailedSaveKeepsTheFileItWouldHaveReplaced) {
+    PageImage image = rgbImage(16, 16);
+    ScratchDir dir;
+    std::ofstream(dir.file("earlier")) << "an earlier save";
+    CFile::FailWritesAfter(100, ENOSPC);
+    EXPECT_EQ(GetParam().write(image, dir.file("earlier"), 0), 13);
+    CFile::ClearWriteFault();
+    EXPECT_EQ(readFile(dir.file("earlier")).size(), 15u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_P(FileErrors, ADeviceUnderTheFinalNameIsNeverWrittenOrReplaced) {
     PageImage image = rgbImage(64, 64);
-    EXPECT_EQ(GetParam().write(image, "/dev/full", 0), 13);
+    EXPECT_EQ(GetParam().write(image, "/dev/full", 0), 6);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     EXPECT_EQ(host.openStreams(), 0);
 }
 
@@ -79,6 +100,7 @@ TEST_P(FileErrors, HostFailureWhileReadingPassesThroughAndClosesTheStream) {
     host.failOn("ASStmRead");
     EXPECT_THROW(GetParam().write(image, dir.file("host"), 0), ASException);
     EXPECT_EQ(host.openStreams(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "the file begun is removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, FileErrors,

@@ -1,0 +1,205 @@
+// The class library's temporary file: written beside its final name, closed into it only when
+// complete, and tracked until then so that an interruption can remove it.
+#include "platform/mfc/TemporaryFile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/mfc/PendingFiles.h"
+#include "tests/writers/WriterTestSupport.h"
+
+using writertest::readFile;
+using writertest::ScratchDir;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The names in a folder, sorted.
+std::set<std::string> entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+}  // namespace
+
+TEST(CTemporaryFile, IsWrittenBesideItsFinalNameAndAppearsThereOnlyWhenClosedIntoPlace) {
+    ScratchDir dir;
+    const std::uint64_t completed = CompletedFileCount();
+    CTemporaryFile file;
+    ASSERT_TRUE(file.Create(dir.path().string() + "\\Page-01_Image-1.tif"));
+    const std::string temporary = fs::path(file.GetTemporaryPath()).filename().string();
+    // ".Page-01_Image-1.tif." + six characters + ".tmp": hidden, and never a .tif itself.
+    EXPECT_EQ(temporary.rfind(".Page-01_Image-1.tif.", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.size(), 21u + 6u + 4u) << temporary;
+    EXPECT_EQ(temporary.substr(temporary.size() - 4), ".tmp");
+    EXPECT_EQ(fs::path(file.GetTemporaryPath()).parent_path(), dir.path());
+    file.Write("abc", 3);
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{temporary});
+
+    file.CloseIntoPlace();
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(file.GetTemporaryPath().empty());
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"Page-01_Image-1.tif"});
+    EXPECT_EQ(readFile(dir.file("Page-01_Image-1.tif")),
+              (std::vector<std::uint8_t>{'a', 'b', 'c'}));
+    EXPECT_EQ(CompletedFileCount(), completed + 1);
+}
+
+TEST(CTemporaryFile, EveryFileGetsANameOfItsOwn) {
+    ScratchDir dir;
+    CTemporaryFile a;
+    CTemporaryFile b;
+    ASSERT_TRUE(a.Create(dir.file("same.psd")));
+    ASSERT_TRUE(b.Create(dir.file("same.psd")));
+    EXPECT_NE(a.GetTemporaryPath(), b.GetTemporaryPath());
+    EXPECT_EQ(entries(dir.path()).size(), 2u);
+}
+
+TEST(CTemporaryFile, ALongFinalNameStillGivesATemporaryNameTheFolderCanHold) {
+    ScratchDir dir;
+    const std::string name = std::string(250, 'n') + ".tif";  // 254 bytes, the limit is 255
+    CTemporaryFile file;
+    CFileException error;
+    ASSERT_TRUE(file.Create(dir.file(name), &error)) << error.what();
+    EXPECT_LE(fs::path(file.GetTemporaryPath()).filename().string().size(), 255u);
+    file.Write("x", 1);
+    file.CloseIntoPlace();
+    EXPECT_TRUE(fs::exists(dir.file(name)));
+}
+
+TEST(CTemporaryFile, DiscardingOrDestroyingItRemovesTheFileAndCountsNothing) {
+    ScratchDir dir;
+    const std::uint64_t completed = CompletedFileCount();
+    {
+        CTemporaryFile file;
+        ASSERT_TRUE(file.Create(dir.file("dropped.tif")));
+        file.Write("abc", 3);
+        file.Discard();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_TRUE(entries(dir.path()).empty());
+        EXPECT_THROW(file.CloseIntoPlace(), CFileException);  // nothing left to close
+    }
+    {
+        CTemporaryFile file;
+        ASSERT_TRUE(file.Create(dir.file("abandoned.tif")));
+        file.Write("abc", 3);
+    }
+    EXPECT_TRUE(entries(dir.path()).empty());
+    EXPECT_EQ(CompletedFileCount(), completed);
+}
+
+TEST(CTemporaryFile, ClosingIntoPlaceReplacesAFileButNotWhatALinkPointsTo) {
+    ScratchDir dir;
+    std::ofstream(dir.file("old.tif")) << "old";
+    std::ofstream(dir.file("target")) << "not ours";
+    fs::create_symlink(dir.file("target"), dir.file("link.tif"));
+    for (const char* name : {"old.tif", "link.tif"}) {
+        CTemporaryFile file;
+        ASSERT_TRUE(file.Create(dir.file(name)));
+        file.Write("new", 3);
+        file.CloseIntoPlace();
+        EXPECT_FALSE(fs::is_symlink(dir.file(name))) << name;
+        EXPECT_EQ(readFile(dir.file(name)), (std::vector<std::uint8_t>{'n', 'e', 'w'})) << name;
+    }
+    EXPECT_EQ(readFile(dir.file("target")),
+              (std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}));
+}
+
+TEST(CTemporaryFile, AFolderOrADeviceUnderTheFinalNameIsNeverReplaced) {
+    ScratchDir dir;
+    fs::create_directory(dir.path() / "taken");
+    for (const std::string& name : {dir.file("taken"), std::string("/dev/null")}) {
+        CTemporaryFile file;
+        CFileException error;
+        EXPECT_FALSE(file.Create(name, &error)) << name;
+        EXPECT_EQ(error.m_cause, CFileException::accessDenied) << name;
+        EXPECT_THROW(file.Write("x", 1), CFileException) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path() / "taken"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"taken"});
+}
+
+TEST(CTemporaryFile, AMissingFolderFailsAtCreateAndAtTheFirstWrite) {
+    ScratchDir dir;
+    CTemporaryFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Create(dir.file("no/such/folder/f.tif"), &error));
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+    try {
+        file.Write("a", 1);
+        FAIL() << "expected CFileException";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::invalidFile);
+    }
+}
+
+TEST(CTemporaryFile, AFileThatDoesNotCountAsOutputIsNotCounted) {
+    ScratchDir dir;
+    const std::uint64_t completed = CompletedFileCount();
+    CTemporaryFile file(false);
+    ASSERT_TRUE(file.Create(dir.file("settings.dat")));
+    file.CloseIntoPlace();
+    EXPECT_TRUE(fs::exists(dir.file("settings.dat")));
+    EXPECT_EQ(CompletedFileCount(), completed);
+}
+
+TEST(PendingFiles, RemovingThemTakesTheFilesBeingWrittenAndNothingElse) {
+    ScratchDir dir;
+    CTemporaryFile done;
+    ASSERT_TRUE(done.Create(dir.file("done.tif")));
+    done.CloseIntoPlace();
+    CTemporaryFile first;
+    CTemporaryFile second;
+    ASSERT_TRUE(first.Create(dir.file("first.tif")));
+    ASSERT_TRUE(second.Create(dir.file("second.tif")));
+    RemovePendingFiles();
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"done.tif"});
+}
+
+TEST(PendingFiles, MoreFilesThanSlotsAreWrittenAllTheSame) {
+    ScratchDir dir;
+    std::vector<std::unique_ptr<CTemporaryFile>> files;
+    for (int i = 0; i < 40; ++i) {
+        files.push_back(std::make_unique<CTemporaryFile>());
+        ASSERT_TRUE(files.back()->Create(dir.file("f" + std::to_string(i))));
+    }
+    for (auto& file : files) {
+        file->Write("x", 1);
+        file->CloseIntoPlace();
+    }
+    EXPECT_EQ(entries(dir.path()).size(), 40u);
+}
+
+// What a program's handler for SIGTERM does: remove the file being written, then end.
+extern "C" void removePendingAndExit(int signal) {
+    RemovePendingFiles();
+    _exit(128 + signal);
+}
+
+TEST(PendingFilesDeathTest, ASignalHandlerRemovesTheFileBeingWritten) {
+    ScratchDir dir;
+    EXPECT_EXIT(
+        {
+            ::signal(SIGTERM, removePendingAndExit);
+            CTemporaryFile file;
+            if (!file.Create(dir.file("Page-1_Image-1.psd"))) {
+                _exit(1);
+            }
+            file.Write("partial", 7);
+            ::raise(SIGTERM);
+            _exit(2);  // not reached
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "");
+    EXPECT_TRUE(entries(dir.path()).empty());
+}
