@@ -114,7 +114,7 @@ TEST(BrokenPageTree, ADocumentWithoutPagesDoesNotOpen) {
             PdfDocument::open(file.string());
             ADD_FAILURE() << "file " << i << " opened";
         } catch (const PdfError& e) {
-            EXPECT_NE(std::string(e.what()).find("the document has no pages"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("has no pages"), std::string::npos)
                 << e.what();
         }
     }

@@ -102,7 +102,7 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path) {
     }
     std::vector<PdfObjectRef> pages = readPageObjects(doc.get());
     if (pages.empty()) {
-        throw PdfError("the document has no pages");
+        throw PdfError("The file " + shown + " has no pages.");
     }
     return std::make_unique<MuPdfDocument>(std::move(doc), path, std::move(pages));
 }
