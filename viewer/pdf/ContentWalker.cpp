@@ -72,7 +72,8 @@ class Walker {
     Walker(const DocumentRef& doc, pdf_obj* resources, fz_stream* stm)
         : doc_(doc), resources_(resources), stm_(stm), content_(std::make_unique<PageContent>()) {
         targets_.push_back(content_.get());
-        guarded([&](fz_context* ctx) { pdf_lexbuf_init(ctx, &buf_, PDF_LEXBUF_LARGE); });
+        // The size given is the inline buffer's own; longer tokens grow it on the heap.
+        guarded([&](fz_context* ctx) { pdf_lexbuf_init(ctx, &buf_, PDF_LEXBUF_SMALL); });
     }
 
     ~Walker() { pdf_lexbuf_fin(muContext(), &buf_); }
