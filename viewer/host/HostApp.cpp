@@ -39,6 +39,7 @@ bool HostApp::exists() {
 }
 
 HostApp::HostApp(const HostConfig& config) : config_(config) {
+    pdf::setDecodeLimits(config_.limits);
     buildTables();
     buildMenubar();
 }

@@ -237,10 +237,13 @@ std::unique_ptr<SampleStream> makeZeroStream(std::uint64_t length) {
 }
 
 std::unique_ptr<SampleStream> ImageElement::openSamples() const {
+    if (!refusal.empty()) {
+        throw PdfLimitError(refusal);
+    }
     if (source == nullptr || dataLength == 0) {
         return makeZeroStream(dataLength);
     }
-    return source->open(*this);
+    return withinMemoryBudget([&] { return source->open(*this); });
 }
 
 }  // namespace viewer::pdf

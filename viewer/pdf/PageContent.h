@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/pdf/MemoryBudget.h"
+
 namespace viewer::pdf {
 
 enum class ElementKind : int {
@@ -74,13 +76,17 @@ struct ImageElement : Element {
     std::optional<ColorSpaceDesc> colorSpace;  // absent for a stencil mask
     std::uint64_t dataLength = 0;              // ceil(width * components * bpc / 8) * height
     std::shared_ptr<const ImageSource> source;
+    // Why the samples are not opened (a limit the image is past); empty when they may be.
+    std::string refusal;
 
-    // Opens the decoded samples; throws PdfError when they cannot be decoded at all.
+    // Opens the decoded samples; throws PdfError when they cannot be decoded at all, and
+    // PdfLimitError when the image is refused or decoding it needs more than the memory budget.
     std::unique_ptr<SampleStream> openSamples() const;
 };
 
 struct PageContent {
     std::vector<std::unique_ptr<Element>> elements;
+    MemoryCharge charge;  // a page's whole tree counts against the memory budget (top level)
 };
 
 struct ContainerElement : Element {
