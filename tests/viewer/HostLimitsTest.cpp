@@ -386,7 +386,8 @@ TEST(Nesting, SavedStatesPastTheLimitAreRestoredInOrder) {
     content += "/Im0 Do";
     pdf.addPage(content, testsupport::resources({{"Im0", pdf.addImage(grayImage(1, 1))}}));
     auto doc = saveAndOpen(pdf, dir);
-    auto images = imagesOf(*doc->loadContent(0));
+    auto page = doc->loadContent(0);
+    auto images = imagesOf(*page);
     ASSERT_EQ(images.size(), 2u);
     EXPECT_DOUBLE_EQ(images[0]->ctm.a, 2);
     EXPECT_DOUBLE_EQ(images[1]->ctm.a, 1);  // the outermost Q restored the page's CTM

@@ -136,6 +136,8 @@ std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* 
         if (obj::get(xobject, "ColorSpace") == nullptr) {
             try {
                 image->colorSpace = codestreamColorSpace(xobject);
+            } catch (const PdfLimitError& e) {
+                image->refusal = e.what();  // not damaged: too large to look into
             } catch (const PdfError&) {
                 // an unreadable codestream: no components, no samples
             }
