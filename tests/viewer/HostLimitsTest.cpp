@@ -299,6 +299,27 @@ TEST(MemoryBudget, AnElementTreePastTheBudgetEndsTheWalkAndIsGivenBack) {
     EXPECT_EQ(viewer::pdf::memoryInUse(), before);
 }
 
+// A content stream whose decoder cannot get its memory fails the page as the memory limit,
+// not as damaged content with an empty tree.
+TEST(MemoryBudget, AContentDecoderPastTheBudgetRefusesThePage) {
+    TempDir dir;
+    PdfBuilder pdf;
+    ImageSpec text;  // Flate-coded page content
+    text.width = 13;
+    text.height = 1;
+    const std::string path = "0 0 m 1 1 l S";
+    text.samples.assign(path.begin(), path.end());
+    text.encoding = testsupport::Encoding::Flate;
+    auto coded = testsupport::encodeSamples(text);
+    std::string stream = pdf.addStream("<< " + coded.filterEntries + " >>", coded.bytes);
+    pdf.addPageObject("<< /MediaBox [0 0 10 10] /Contents " + stream + " >>");
+    auto doc = saveAndOpen(pdf, dir);
+    ASSERT_EQ(doc->loadContent(0)->elements.size(), 1u);
+
+    TightBudget budget(1024);  // less than an inflater's state
+    EXPECT_TRUE(contains(what([&] { doc->loadContent(0); }), "limit: decoding needs more"));
+}
+
 TEST(MemoryBudget, CountsMuPdfAllocationsAndFailsThemPastTheBudget) {
     fz_context* ctx = viewer::pdf::muContext();
     const std::uint64_t base = viewer::pdf::memoryInUse();

@@ -7,22 +7,27 @@
 
 namespace viewer::pdf {
 
+// The state of the limiting stream; allocated by MuPDF and freed with the stream.
+struct ContentBudget {
+    fz_stream* chain;
+    std::uint64_t left;  // decoded bytes still allowed
+    int cut;             // set when data were left unread at the limit
+    int starved;         // set when the memory budget refused the decoders an allocation
+};
+
 namespace {
 
 namespace obj = objects;
 
-// The state of the limiting stream; allocated by MuPDF and freed with the stream.
-struct Budget {
-    fz_stream* chain;
-    std::uint64_t left;  // decoded bytes still allowed
-    int cut;             // set when data were left unread at the limit
-};
-
 // MuPDF's stream callbacks: C only. next may throw MuPDF errors (a longjmp), as every
 // stream's does.
 int nextWithinBudget(fz_context* ctx, fz_stream* stm, size_t max) {
-    auto* budget = static_cast<Budget*>(stm->state);
+    auto* budget = static_cast<ContentBudget*>(stm->state);
+    const std::uint64_t refusals = memoryRefusalsOnThisThread();
     size_t n = fz_available(ctx, budget->chain, max);
+    if (memoryRefusalsOnThisThread() != refusals) {
+        budget->starved = 1;
+    }
     if (n == 0) {
         return EOF;
     }
@@ -42,14 +47,14 @@ int nextWithinBudget(fz_context* ctx, fz_stream* stm, size_t max) {
 }
 
 void dropBudget(fz_context* ctx, void* state) {
-    auto* budget = static_cast<Budget*>(state);
+    auto* budget = static_cast<ContentBudget*>(state);
     fz_drop_stream(ctx, budget->chain);
     fz_free(ctx, budget);
 }
 
 // Takes a reference to chain. C only, run under guarded.
 fz_stream* openWithinBudget(fz_context* ctx, fz_stream* chain, std::uint64_t limit) {
-    auto* budget = static_cast<Budget*>(fz_calloc(ctx, 1, sizeof(Budget)));
+    auto* budget = static_cast<ContentBudget*>(fz_calloc(ctx, 1, sizeof(ContentBudget)));
     budget->chain = fz_keep_stream(ctx, chain);
     budget->left = limit;
     fz_stream* stm = nullptr;
@@ -138,7 +143,7 @@ PageContentStream::PageContentStream(const DocumentRef& doc, pdf_obj* contents,
         }
     });
     if (stream_ != nullptr) {
-        cut_ = &static_cast<const Budget*>(stream_->state)->cut;
+        budget_ = static_cast<const ContentBudget*>(stream_->state);
     }
 }
 
@@ -147,7 +152,11 @@ PageContentStream::~PageContentStream() {
 }
 
 bool PageContentStream::cutAtLimit() const {
-    return cut_ != nullptr && *cut_ != 0;
+    return budget_ != nullptr && budget_->cut != 0;
+}
+
+bool PageContentStream::starved() const {
+    return budget_ != nullptr && budget_->starved != 0;
 }
 
 }  // namespace viewer::pdf

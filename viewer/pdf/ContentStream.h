@@ -10,6 +10,8 @@
 
 namespace viewer::pdf {
 
+struct ContentBudget;
+
 class PageContentStream {
   public:
     // contents: the page's /Contents (a stream, an array of them, or null). Throws PdfError
@@ -23,10 +25,13 @@ class PageContentStream {
     fz_stream* stream() const { return stream_; }
     // Whether reading stopped at the limit with data still to come.
     bool cutAtLimit() const;
+    // Whether decoding ran short of the memory budget: MuPDF's filters then end the data
+    // quietly, as if the stream were complete.
+    bool starved() const;
 
   private:
     fz_stream* stream_ = nullptr;
-    const int* cut_ = nullptr;  // the flag in the stream's own state
+    const ContentBudget* budget_ = nullptr;  // the stream's own state
 };
 
 }  // namespace viewer::pdf

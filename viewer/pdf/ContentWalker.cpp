@@ -104,8 +104,7 @@ class Walker {
           resources_(resources),
           contents_(contents),
           stm_(contents.stream()),
-          content_(std::make_unique<PageContent>()),
-          refusalsAtStart_(memoryRefusalsOnThisThread()) {
+          content_(std::make_unique<PageContent>()) {
         targets_.push_back(content_.get());
         // The size given is the inline buffer's own; longer tokens grow it on the heap.
         guarded([&](fz_context* ctx) { pdf_lexbuf_init(ctx, &buf_, PDF_LEXBUF_SMALL); });
@@ -129,8 +128,7 @@ class Walker {
         if (contents_.cutAtLimit()) {
             throw PdfLimitError(contentLimitMessage());
         }
-        // MuPDF's streams end quietly where decoding failed for want of memory.
-        if (memoryRefusalsOnThisThread() != refusalsAtStart_) {
+        if (contents_.starved()) {
             throw PdfLimitError(memoryLimitMessage());
         }
         return std::move(content_);
@@ -306,16 +304,27 @@ class Walker {
     void inlineImage() {
         InlineImageRead read;
         bool ok = true;
+        const std::uint64_t refusals = memoryRefusalsOnThisThread();
         try {
             guarded([&](fz_context* ctx) {
                 readInlineImageData(ctx, doc_.get(), resources_, stm_, &buf_, &read);
             });
+        } catch (const PdfLimitError&) {
+            release(read);
+            throw;
         } catch (const PdfError&) {
             ok = false;
         }
+        // MuPDF gives up loading the data quietly; samples it could not load for want of
+        // memory are refused, not zeros.
+        bool starved = read.image == nullptr && memoryRefusalsOnThisThread() != refusals;
         if (read.dict != nullptr) {
             try {
-                add(readInlineImage(read.dict, resources_, read.image));
+                auto image = readInlineImage(read.dict, resources_, read.image);
+                if (starved && image->refusal.empty()) {
+                    image->refusal = memoryLimitMessage();
+                }
+                add(std::move(image));
             } catch (...) {
                 release(read);
                 throw;
@@ -340,7 +349,6 @@ class Walker {
     fz_stream* stm_;
     pdf_lexbuf buf_;
     std::unique_ptr<PageContent> content_;
-    std::uint64_t refusalsAtStart_;
     std::vector<PageContent*> targets_;   // the innermost open marked-content sequence last
     std::size_t unopenedContainers_ = 0;  // BMC/BDC past the depth limit, not yet closed
     std::vector<Operand> operands_;
