@@ -35,7 +35,7 @@ Host behaviour, for testing how plug-ins react:
 Limits on what one document may make the host decode (a page or image past one is
 skipped with a warning):
   --max-content-mb N        decoded content of one page, in MB (default 256)
-  --max-memory-mb N         memory the PDF library may hold, in MB (default 4096)
+  --max-memory-mb N         memory for decoding and page contents, in MB (default 4096)
   --max-image-pixels N      width x height of one image (default 2147483648)
 
 Exit status: 0 success, 1 a file could not be saved, 2 usage error, 3 the document
