@@ -212,6 +212,27 @@ int PdfBuilder::addPage(const std::string& content, const std::string& resourceD
     return pages_++;
 }
 
+int PdfBuilder::addPageObject(const std::string& pageDict) {
+    pdf_obj* dict = parseObject(doc_, pageDict);
+    guarded([&](fz_context* ctx) {
+        pdf_obj* page = nullptr;
+        fz_var(page);
+        fz_try(ctx) {
+            pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Page));
+            page = pdf_add_object(ctx, doc_, dict);
+            pdf_insert_page(ctx, doc_, -1, page);
+        }
+        fz_always(ctx) {
+            pdf_drop_obj(ctx, page);
+            pdf_drop_obj(ctx, dict);
+        }
+        fz_catch(ctx) {
+            fz_rethrow(ctx);
+        }
+    });
+    return pages_++;
+}
+
 void PdfBuilder::save(const std::filesystem::path& path) {
     const std::string file = path.string();
     guarded([&](fz_context* ctx) {

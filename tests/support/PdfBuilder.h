@@ -95,6 +95,10 @@ class PdfBuilder {
     int addPage(const std::string& content, const std::string& resourceDict = "<< >>",
                 int rotate = 0, double width = 612, double height = 792);
 
+    // Appends a page given as its dictionary, e.g. "<< /MediaBox [0 0 10 10] /Contents
+    // [5 0 R 6 0 R] >>" (its /Type and /Parent are set); returns its index.
+    int addPageObject(const std::string& pageDict);
+
     // Writes the file uncompressed, with every stream as it was added.
     void save(const std::filesystem::path& path);
 

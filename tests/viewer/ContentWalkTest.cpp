@@ -128,6 +128,39 @@ TEST(ContentWalk, OtherContentBecomesElementsOfItsOwnKind) {
                                                ElementKind::Text, ElementKind::Shading}));
 }
 
+struct LongTokenCase {
+    const char* name;
+    std::string content;  // one operator with a token far longer than MuPDF's inline buffer
+};
+
+class ContentWalkLongToken : public ::testing::TestWithParam<LongTokenCase> {};
+
+// Tokens outgrow the lexer's inline buffer; the walk must neither write past it nor lose its
+// place: the image drawn after the token is found, with the CTM set before it.
+TEST_P(ContentWalkLongToken, WalkGoesOnPastTheToken) {
+    TempDir dir;
+    PdfBuilder pdf;
+    pdf.addPage("q 3 0 0 3 0 0 cm " + GetParam().content + " /Im0 Do Q",
+                testsupport::resources({{"Im0", pdf.addImage(graySpec(2))}}));
+    auto content = loadPage(pdf, dir);
+    auto images = imagesOf(*content);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->width, 2);
+    EXPECT_DOUBLE_EQ(images[0]->ctm.a, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, ContentWalkLongToken,
+    ::testing::Values(LongTokenCase{"String257", "BT (" + std::string(257, 'A') + ") Tj ET"},
+                      LongTokenCase{"String64K", "BT (" + std::string(70000, 'A') + ") Tj ET"},
+                      LongTokenCase{"HexString", "BT <" + std::string(2000, 'F') + "> Tj ET"},
+                      LongTokenCase{"Name", "/" + std::string(1000, 'N') + " gs"},
+                      LongTokenCase{"Keyword", std::string(5000, 'k')},
+                      LongTokenCase{"Number", std::string(3000, '7') + " w"},
+                      LongTokenCase{"ActualText", "/Span << /ActualText (" + std::string(600, 'x') +
+                                                      ") >> BDC EMC"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct CtmCase {
     const char* name;
     const char* content;  // draws /Im0 once

@@ -286,6 +286,7 @@ struct AbsurdCase {
 class AbsurdImage : public ::testing::TestWithParam<AbsurdCase> {};
 
 TEST_P(AbsurdImage, KeepsItsAttributesAndDeliversOnlyZeros) {
+    viewertest::ScopedDecodeLimits lifted(viewertest::withoutPixelLimit());
     TempDir dir;
     auto opened = openRawStream(dir, GetParam().dict, "\x01\x02\x03\x04");
     ASSERT_NE(opened.image, nullptr);
@@ -319,6 +320,7 @@ class UndecodableImage : public ::testing::TestWithParam<AbsurdCase> {};
 // A huge claim over 4 bytes that decode to nothing: refused when opened, without allocating
 // what the claim would need.
 TEST_P(UndecodableImage, IsRefusedWhenOpened) {
+    viewertest::ScopedDecodeLimits lifted(viewertest::withoutPixelLimit());
     TempDir dir;
     auto opened = openRawStream(dir, GetParam().dict, "\x01\x02\x03\x04");
     ASSERT_NE(opened.image, nullptr);

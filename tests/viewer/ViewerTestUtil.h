@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/PdfBuilder.h"
+#include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/PdfDocument.h"
 
 namespace viewertest {
@@ -41,6 +42,28 @@ struct ReferenceDecode {
     std::vector<std::uint8_t> samples;
 };
 ReferenceDecode mupdfDecode(const std::filesystem::path& file, int pageIndex);
+
+// Sets the PDF layer's limits for the life of the object, then restores the previous ones.
+class ScopedDecodeLimits {
+  public:
+    explicit ScopedDecodeLimits(const viewer::pdf::DecodeLimits& limits)
+        : saved_(viewer::pdf::decodeLimits()) {
+        viewer::pdf::setDecodeLimits(limits);
+    }
+    ~ScopedDecodeLimits() { viewer::pdf::setDecodeLimits(saved_); }
+    ScopedDecodeLimits(const ScopedDecodeLimits&) = delete;
+    ScopedDecodeLimits& operator=(const ScopedDecodeLimits&) = delete;
+
+  private:
+    viewer::pdf::DecodeLimits saved_;
+};
+
+// The default limits with the pixel limit lifted, for tests of what lies beyond it.
+inline viewer::pdf::DecodeLimits withoutPixelLimit() {
+    viewer::pdf::DecodeLimits limits;
+    limits.imagePixels = UINT64_MAX;
+    return limits;
+}
 
 // Path of a file of the shared corpus; empty when the corpus is not there.
 std::filesystem::path corpusFile(const std::string& name);

@@ -1,5 +1,6 @@
 #include "viewer/cli/Options.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -31,12 +32,38 @@ Host behaviour, for testing how plug-ins react:
   --table-version NAME=HEX  serve the function table NAME only up to version HEX
   --extensions-menu         start with an "Extensions" menu in the menu bar
 
+Limits on what one document may make the host decode (a page or image past one is
+skipped with a warning):
+  --max-content-mb N        decoded content of one page, in MB (default 256)
+  --max-memory-mb N         memory for decoding and page contents, in MB (default 4096)
+  --max-image-pixels N      width x height of one image (default 2147483648)
+
 Exit status: 0 success, 1 a file could not be saved, 2 usage error, 3 the document
 could not be opened, 4 extract finished but pages or images were skipped or written damaged,
 130 or 143 extract was interrupted by SIGINT or SIGTERM.
 )";
 
 namespace {
+
+// A positive decimal count; MB counts must also fit in 64 bits as bytes.
+bool parseCount(const std::string& text, std::uint64_t max, std::uint64_t& out) {
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    try {
+        unsigned long long n = std::stoull(text);
+        if (n == 0 || n > max) {
+            return false;
+        }
+        out = n;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+constexpr std::uint64_t kMaxMegabytes = UINT64_MAX >> 20;
 
 bool parseHex(const std::string& text, unsigned long& out) {
     try {
@@ -105,6 +132,22 @@ std::optional<Options> parseOptions(int argc, char** argv, UsageError& error) {
             o.host.tableVersions[v->substr(0, eq)] = static_cast<ASUns32>(n);
         } else if (a == "--extensions-menu") {
             o.host.extensionsMenu = true;
+        } else if (a == "--max-content-mb" || a == "--max-memory-mb" || a == "--max-image-pixels") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            bool pixels = a == "--max-image-pixels";
+            std::uint64_t n = 0;
+            if (!parseCount(*v, pixels ? UINT64_MAX : kMaxMegabytes, n)) {
+                error.message = a + " takes a positive whole number, not " + *v;
+                return std::nullopt;
+            }
+            if (pixels) {
+                o.host.limits.imagePixels = n;
+            } else {
+                (a == "--max-content-mb" ? o.host.limits.contentBytes : o.host.limits.memoryBytes) =
+                    n << 20;
+            }
         } else if (!a.empty() && a[0] == '-') {
             error.message = "unknown option " + a;
             return std::nullopt;

@@ -44,6 +44,7 @@ bool HostApp::exists() {
 }
 
 HostApp::HostApp(const HostConfig& config) : config_(config) {
+    pdf::setDecodeLimits(config_.limits);
     buildTables();
     buildMenubar();
 }

@@ -8,6 +8,7 @@
 #include "sdk/CoreTypes.h"
 #include "sdk/Handshake.h"
 #include "sdk/Tables.h"
+#include "viewer/pdf/DecodeLimits.h"
 
 namespace viewer {
 
@@ -25,6 +26,9 @@ struct HostConfig {
     bool aboutExtensionsMenu = true;
     // Alerts and message boxes are echoed on standard error.
     bool echoAlerts = true;
+    // How much one document may make the PDF layer decode; set for the process when the host
+    // starts.
+    pdf::DecodeLimits limits;
 };
 
 }  // namespace viewer

@@ -1,8 +1,11 @@
 #include "viewer/pdf/ContentWalker.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "viewer/pdf/ContentStream.h"
 #include "viewer/pdf/ImageReader.h"
 #include "viewer/pdf/PdfObjects.h"
 
@@ -57,9 +60,36 @@ void readInlineImageData(fz_context* ctx, pdf_document* doc, pdf_obj* resources,
     }
 }
 
-bool isPathPainting(const std::string& op) {
-    static const char* const kOps[] = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*"};
-    for (const char* k : kOps) {
+// Deeper nesting is no real document's: q beyond it is not saved (its Q restores nothing) and
+// marked content beyond it gives no container (its EMC closes nothing). The tree's readers
+// recurse into containers, so their depth must stay small.
+constexpr std::size_t kMaxSavedStates = 1 << 16;
+constexpr std::size_t kMaxMarkedContentDepth = 1 << 10;
+
+// The heap an element takes in the tree, roughly: what the memory budget is charged for it.
+std::uint64_t footprint(const Element& element) {
+    constexpr std::uint64_t kOverhead = 32;  // allocation header and the slot in its list
+    std::uint64_t bytes = kOverhead;
+    if (element.kind == ElementKind::Image) {
+        const auto& image = static_cast<const ImageElement&>(element);
+        bytes += sizeof(ImageElement) + image.decode.capacity() * sizeof(float) +
+                 image.intent.capacity() + image.refusal.capacity();
+        if (image.colorSpace) {
+            bytes += image.colorSpace->family.capacity() + image.colorSpace->baseFamily.capacity() +
+                     image.colorSpace->table.capacity();
+        }
+    } else if (element.kind == ElementKind::Container) {
+        bytes +=
+            sizeof(ContainerElement) + static_cast<const ContainerElement&>(element).tag.capacity();
+    } else {
+        bytes += sizeof(Element);
+    }
+    return bytes;
+}
+
+bool isPathPainting(std::string_view op) {
+    static constexpr std::string_view kOps[] = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*"};
+    for (std::string_view k : kOps) {
         if (op == k) {
             return true;
         }
@@ -69,10 +99,15 @@ bool isPathPainting(const std::string& op) {
 
 class Walker {
   public:
-    Walker(const DocumentRef& doc, pdf_obj* resources, fz_stream* stm)
-        : doc_(doc), resources_(resources), stm_(stm), content_(std::make_unique<PageContent>()) {
+    Walker(const DocumentRef& doc, pdf_obj* resources, const PageContentStream& contents)
+        : doc_(doc),
+          resources_(resources),
+          contents_(contents),
+          stm_(contents.stream()),
+          content_(std::make_unique<PageContent>()) {
         targets_.push_back(content_.get());
-        guarded([&](fz_context* ctx) { pdf_lexbuf_init(ctx, &buf_, PDF_LEXBUF_LARGE); });
+        // The size given is the inline buffer's own; longer tokens grow it on the heap.
+        guarded([&](fz_context* ctx) { pdf_lexbuf_init(ctx, &buf_, PDF_LEXBUF_SMALL); });
     }
 
     ~Walker() { pdf_lexbuf_fin(muContext(), &buf_); }
@@ -80,12 +115,21 @@ class Walker {
     Walker(const Walker&) = delete;
     Walker& operator=(const Walker&) = delete;
 
+    // Throws PdfLimitError when a limit cut the walk short: what was found is not the page.
     std::unique_ptr<PageContent> run() {
         try {
             while (step()) {
             }
+        } catch (const PdfLimitError&) {
+            throw;
         } catch (const PdfError&) {
             // damaged content: keep what was found before
+        }
+        if (contents_.cutAtLimit()) {
+            throw PdfLimitError(contentLimitMessage());
+        }
+        if (contents_.starved()) {
+            throw PdfLimitError(memoryLimitMessage());
         }
         return std::move(content_);
     }
@@ -113,7 +157,7 @@ class Walker {
                 push(Operand{Operand::Kind::Other, 0, {}});
                 break;
             case PDF_TOK_KEYWORD:
-                operate(std::string(buf_.scratch));
+                operate(std::string_view(buf_.scratch));
                 operands_.clear();
                 break;
             case PDF_TOK_ERROR:
@@ -128,8 +172,9 @@ class Walker {
 
     void push(Operand operand) {
         // Operators take at most a handful of operands; a run of garbage must not grow this.
+        // Dropping the older half at once keeps a long run linear.
         if (operands_.size() >= 64) {
-            operands_.erase(operands_.begin());
+            operands_.erase(operands_.begin(), operands_.begin() + 32);
         }
         operands_.push_back(std::move(operand));
     }
@@ -142,11 +187,18 @@ class Walker {
         pdf_drop_obj(muContext(), value);
     }
 
-    void operate(const std::string& op) {
+    // Every token of the content passes here: views, not copies.
+    void operate(std::string_view op) {
         if (op == "q") {
-            stack_.push_back(ctm_);
+            if (stack_.size() < kMaxSavedStates) {
+                stack_.push_back(ctm_);
+            } else {
+                ++unsavedStates_;
+            }
         } else if (op == "Q") {
-            if (!stack_.empty()) {  // an unbalanced Q is ignored
+            if (unsavedStates_ > 0) {
+                --unsavedStates_;
+            } else if (!stack_.empty()) {  // an unbalanced Q is ignored
                 ctm_ = stack_.back();
                 stack_.pop_back();
             }
@@ -161,7 +213,9 @@ class Walker {
         } else if (op == "BMC" || op == "BDC") {
             beginMarkedContent();
         } else if (op == "EMC") {
-            if (targets_.size() > 1) {  // an EMC without its BMC/BDC is ignored
+            if (unopenedContainers_ > 0) {
+                --unopenedContainers_;
+            } else if (targets_.size() > 1) {  // an EMC without its BMC/BDC is ignored
                 targets_.pop_back();
             }
         } else if (op == "BT") {
@@ -195,10 +249,17 @@ class Walker {
 
     void add(std::unique_ptr<Element> element) {
         element->ctm = ctm_;
+        if (!content_->charge.add(footprint(*element))) {
+            throw PdfLimitError(memoryLimitMessage());
+        }
         targets_.back()->elements.push_back(std::move(element));
     }
 
     void beginMarkedContent() {
+        if (targets_.size() > kMaxMarkedContentDepth) {
+            ++unopenedContainers_;
+            return;
+        }
         auto container = std::make_unique<ContainerElement>();
         for (const Operand& o : operands_) {
             if (o.kind == Operand::Kind::Name) {
@@ -218,7 +279,7 @@ class Walker {
             return;  // a missing resource draws nothing
         }
         if (*subtype == "Image") {
-            add(readImageXObject(doc_, xobject, resources_));
+            add(imageXObject(xobject));
         } else if (*subtype == "Form") {
             add(std::make_unique<Element>(ElementKind::Form));
         } else {
@@ -226,19 +287,45 @@ class Walker {
         }
     }
 
+    // An image drawn again is the same element at another place: read it once per walk.
+    std::unique_ptr<ImageElement> imageXObject(pdf_obj* xobject) {
+        int num = obj::objectNumber(xobject);
+        auto found = num > 0 ? images_.find(num) : images_.end();
+        if (found != images_.end()) {
+            return std::make_unique<ImageElement>(*found->second);
+        }
+        auto image = readImageXObject(doc_, xobject, resources_);
+        if (num > 0) {
+            images_[num] = image.get();  // owned by the tree, which outlives the walk
+        }
+        return image;
+    }
+
     void inlineImage() {
         InlineImageRead read;
         bool ok = true;
+        const std::uint64_t refusals = memoryRefusalsOnThisThread();
         try {
             guarded([&](fz_context* ctx) {
                 readInlineImageData(ctx, doc_.get(), resources_, stm_, &buf_, &read);
             });
+        } catch (const PdfLimitError&) {
+            release(read);
+            throw;
         } catch (const PdfError&) {
             ok = false;
         }
+        // MuPDF gives up loading the data quietly; samples it could not load for want of
+        // memory are refused, not zeros.
+        bool starved = read.image == nullptr && memoryRefusalsOnThisThread() != refusals;
         if (read.dict != nullptr) {
             try {
-                add(readInlineImage(read.dict, resources_, read.image));
+                auto image = readInlineImage(read.dict, resources_, read.image);
+                if (starved && image->refusal.empty()) {
+                    image->refusal = memoryLimitMessage();
+                    image->refusedByLimit = true;
+                }
+                add(std::move(image));
             } catch (...) {
                 release(read);
                 throw;
@@ -259,13 +346,17 @@ class Walker {
 
     const DocumentRef& doc_;
     pdf_obj* resources_;
+    const PageContentStream& contents_;
     fz_stream* stm_;
     pdf_lexbuf buf_;
     std::unique_ptr<PageContent> content_;
-    std::vector<PageContent*> targets_;  // the innermost open marked-content sequence last
+    std::vector<PageContent*> targets_;   // the innermost open marked-content sequence last
+    std::size_t unopenedContainers_ = 0;  // BMC/BDC past the depth limit, not yet closed
     std::vector<Operand> operands_;
     Matrix ctm_;
     std::vector<Matrix> stack_;
+    std::size_t unsavedStates_ = 0;                        // q past the limit, not yet restored
+    std::unordered_map<int, const ImageElement*> images_;  // by object number
 };
 
 }  // namespace
@@ -279,20 +370,15 @@ Matrix concat(const Matrix& m, const Matrix& ctm) {
 std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* page) {
     pdf_obj* resources = nullptr;
     pdf_obj* contents = nullptr;
-    fz_stream* stm = nullptr;
     guarded([&](fz_context* ctx) {
         resources = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
         contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
-        if (contents != nullptr) {
-            stm = pdf_open_contents_stream(ctx, doc.get(), contents);
-        }
     });
-    if (stm == nullptr) {
+    PageContentStream stream(doc, contents, decodeLimits().contentBytes);
+    if (stream.stream() == nullptr) {
         return std::make_unique<PageContent>();
     }
-    std::unique_ptr<fz_stream, void (*)(fz_stream*)> owner(
-        stm, [](fz_stream* s) { fz_drop_stream(muContext(), s); });
-    Walker walker(doc, resources, stm);
+    Walker walker(doc, resources, stream);
     return walker.run();
 }
 

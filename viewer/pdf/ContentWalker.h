@@ -11,7 +11,9 @@
 namespace viewer::pdf {
 
 // page: the page object. Damaged content ends the walk: the elements found before the damage
-// are returned, unclosed marked-content sequences closed.
+// are returned, unclosed marked-content sequences closed. A page past a limit of DecodeLimits
+// (its decoded content, or the memory budget) throws PdfLimitError; one whose content streams
+// are image data throws PdfError.
 std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* page);
 
 Matrix concat(const Matrix& m, const Matrix& ctm);  // m then ctm: the CTM after "m cm"

@@ -104,6 +104,16 @@ void computeLength(ImageElement& image) {
         decodedDataLength(image.width, image.height, components, image.bitsPerComponent);
 }
 
+// An image past the pixel limit keeps its attributes; only its samples are refused.
+void checkPixels(ImageElement& image) {
+    if (image.width > 0 && image.height > 0 &&
+        static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height) >
+            decodeLimits().imagePixels) {
+        image.refusal = pixelLimitMessage(image.width, image.height);
+        image.refusedByLimit = true;
+    }
+}
+
 }  // namespace
 
 std::uint64_t decodedDataLength(int width, int height, int components, int bitsPerComponent) {
@@ -134,13 +144,17 @@ std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* 
         if (obj::get(xobject, "ColorSpace") == nullptr) {
             try {
                 image->colorSpace = codestreamColorSpace(xobject);
+            } catch (const PdfLimitError& e) {
+                image->refusal = e.what();  // not damaged: too large to look into
+                image->refusedByLimit = true;
             } catch (const PdfError&) {
                 // an unreadable codestream: no components, no samples
             }
         }
     }
     computeLength(*image);
-    if (image->dataLength > 0 && obj::isStream(xobject)) {
+    checkPixels(*image);
+    if (image->dataLength > 0 && image->refusal.empty() && obj::isStream(xobject)) {
         int num = obj::objectNumber(xobject);
         image->source = jpx ? makeJpxSource(doc, num) : makeStreamObjectSource(doc, num);
     }
@@ -152,7 +166,8 @@ std::unique_ptr<ImageElement> readInlineImage(pdf_obj* dict, pdf_obj* resources,
     image->external = false;
     readCommonAttributes(*image, dict, resources);
     computeLength(*image);
-    if (image->dataLength > 0 && loaded != nullptr) {
+    checkPixels(*image);
+    if (image->dataLength > 0 && image->refusal.empty() && loaded != nullptr) {
         image->source = makeInlineSource(loaded);
     }
     return image;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/JpxDecoder.h"
 #include "viewer/pdf/MuMessages.h"
 #include "viewer/pdf/PdfObjects.h"
@@ -290,12 +291,15 @@ std::unique_ptr<SampleStream> makeZeroStream(std::uint64_t length) {
 
 std::unique_ptr<SampleStream> ImageElement::openSamples() const {
     if (!refusal.empty()) {
+        if (refusedByLimit) {
+            throw PdfLimitError(refusal);
+        }
         throw PdfError(refusal);
     }
     if (source == nullptr || dataLength == 0) {
         return makeZeroStream(dataLength);
     }
-    return source->open(*this);
+    return withinMemoryBudget([&] { return source->open(*this); });
 }
 
 }  // namespace viewer::pdf

@@ -8,13 +8,13 @@ namespace viewer::pdf {
 namespace {
 
 // MuPDF reports every repaired defect as a warning on stderr; a host shows its own messages.
-void ignoreMessage(void*, const char*) {}
+void ignoreMessage(void*, const char*) noexcept {}
 
 }  // namespace
 
 fz_context* muContext() {
     static fz_context* const ctx = [] {
-        fz_context* c = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_context* c = fz_new_context(budgetedAllocator(), nullptr, FZ_STORE_DEFAULT);
         if (c == nullptr) {
             std::fputs("orlenta: cannot initialise the PDF library\n", stderr);
             std::abort();
@@ -28,7 +28,10 @@ fz_context* muContext() {
 
 namespace detail {
 
-void throwMuError(const char* message) {
+void throwMuError(const char* message, std::uint64_t refusalsBefore) {
+    if (memoryRefusalsOnThisThread() != refusalsBefore) {
+        throw PdfLimitError(memoryLimitMessage());
+    }
     throw PdfError(message != nullptr && *message != '\0' ? message : "unknown PDF error");
 }
 

@@ -1,28 +1,41 @@
 // The process-wide MuPDF context and the one place where MuPDF's setjmp/longjmp error handling
 // meets C++ exceptions. Every MuPDF call of this layer goes through `guarded`.
+//
+// The rules at that boundary: code inside fz_try is C only (no object with a destructor, no
+// C++ exception, no return out of it), and no C++ exception is thrown from a callback that
+// MuPDF calls (allocator, stream and message hooks).
 #pragma once
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <cstdint>
 #include <string>
 
-#include "viewer/pdf/PdfDocument.h"
+#include "viewer/pdf/DecodeLimits.h"
+#include "viewer/pdf/MemoryBudget.h"
 
 namespace viewer::pdf {
 
 // The context every document of the process is opened in (created on first use; one thread).
+// It allocates through the memory budget of DecodeLimits.
 fz_context* muContext();
 
+// The hooks the context allocates with, counting against the memory budget (MemoryBudget.cpp).
+const fz_alloc_context* budgetedAllocator();
+
 namespace detail {
-[[noreturn]] void throwMuError(const char* message);
-}
+// A PdfLimitError when the memory budget refused an allocation on this thread since
+// refusalsBefore was taken, else a PdfError with MuPDF's message.
+[[noreturn]] void throwMuError(const char* message, std::uint64_t refusalsBefore);
+}  // namespace detail
 
 // Runs fn under fz_try and rethrows a MuPDF error as PdfError. fn must call MuPDF (C) code only
 // and hold no objects with destructors: a longjmp out of it would skip them.
 template <typename Fn>
 void guarded(Fn&& fn) {
     fz_context* ctx = muContext();
+    const std::uint64_t refusals = memoryRefusalsOnThisThread();
     bool failed = false;
     fz_try(ctx) {
         fn(ctx);
@@ -31,7 +44,7 @@ void guarded(Fn&& fn) {
         failed = true;
     }
     if (failed) {
-        detail::throwMuError(fz_caught_message(ctx));
+        detail::throwMuError(fz_caught_message(ctx), refusals);
     }
 }
 
@@ -41,6 +54,25 @@ T guardedValue(Fn&& fn) {
     T value{};
     guarded([&](fz_context* ctx) { value = fn(ctx); });
     return value;
+}
+
+// Runs fn (C++ code that calls guarded MuPDF code) and reports its failure as the memory
+// limit when the budget refused an allocation meanwhile. MuPDF's streams turn a failed
+// allocation while decoding into a quiet end of data, so the error that follows may not say
+// "memory" at all.
+template <typename Fn>
+auto withinMemoryBudget(Fn&& fn) {
+    const std::uint64_t refusals = memoryRefusalsOnThisThread();
+    try {
+        return fn();
+    } catch (const PdfLimitError&) {
+        throw;
+    } catch (const PdfError&) {
+        if (memoryRefusalsOnThisThread() != refusals) {
+            throw PdfLimitError(memoryLimitMessage());
+        }
+        throw;
+    }
 }
 
 }  // namespace viewer::pdf

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/pdf/MemoryBudget.h"
+
 namespace viewer::pdf {
 
 enum class ElementKind : int {
@@ -77,13 +79,16 @@ struct ImageElement : Element {
     // Why the samples are refused (a damaged colour space, a limit passed); openSamples then
     // throws it. Empty for an image whose samples can be read.
     std::string refusal;
+    bool refusedByLimit = false;  // the refusal is a decoding limit, not damage
 
-    // Opens the decoded samples; throws PdfError when they cannot be decoded at all.
+    // Opens the decoded samples; throws PdfError when they cannot be decoded at all, and
+    // PdfLimitError when the image is refused or decoding it needs more than the memory budget.
     std::unique_ptr<SampleStream> openSamples() const;
 };
 
 struct PageContent {
     std::vector<std::unique_ptr<Element>> elements;
+    MemoryCharge charge;  // a page's whole tree counts against the memory budget (top level)
 };
 
 struct ContainerElement : Element {

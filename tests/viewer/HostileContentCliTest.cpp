@@ -1,0 +1,117 @@
+// The orlenta executable on hostile page content, and the command-line options that set the
+// host's decoding limits.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/PdfBuilder.h"
+#include "tests/support/Subprocess.h"
+#include "viewer/cli/Options.h"
+
+namespace {
+
+using testsupport::PdfBuilder;
+using testsupport::runProcess;
+using testsupport::TempDir;
+
+// About 2 KB: tokens past the lexer's inline buffer of 256 bytes, then an image.
+std::filesystem::path writeLongTokenFile(const TempDir& dir) {
+    PdfBuilder pdf;
+    testsupport::ImageSpec recipe;
+    recipe.width = 2;
+    recipe.height = 2;
+    recipe.samples = {0, 80, 160, 240};
+    std::string im = pdf.addImage(recipe);
+    pdf.addPage("BT (" + std::string(257, 'A') + ") Tj <" + std::string(600, '4') + "> Tj ET /" +
+                    std::string(300, 'N') + " gs /Span << /ActualText (" + std::string(700, 'x') +
+                    ") >> BDC q 2 0 0 2 0 0 cm /Im0 Do Q EMC",
+                testsupport::resources({{"Im0", im}}));
+    auto file = dir.file("long-tokens.pdf");
+    pdf.save(file);
+    return file;
+}
+
+TEST(HostileContent, InfoAndExtractGoPastLongTokens) {
+    TempDir dir;
+    auto file = writeLongTokenFile(dir);
+    auto info = runProcess({ORLENTA_EXE, "info", file.string()});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("marked content\n    image 2x2"), std::string::npos) << info.out;
+
+    auto out = dir.file("out");
+    auto extract = runProcess({ORLENTA_EXE, "extract", file.string(), "-o", out.string(),
+                               "--config-dir", dir.file("config").string()},
+                              {"HOME=" + dir.path().string()});
+    EXPECT_EQ(extract.exitCode, 0) << extract.err;
+    int written = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        written += entry.path().extension() == ".tif" ? 1 : 0;
+    }
+    EXPECT_EQ(written, 1);
+}
+
+std::optional<viewer::cli::Options> parse(std::vector<std::string> args, std::string* error) {
+    args.insert(args.begin(), "orlenta");
+    args.push_back("plugins");
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    viewer::cli::UsageError usage;
+    auto options = viewer::cli::parseOptions(static_cast<int>(argv.size()), argv.data(), usage);
+    *error = usage.message;
+    return options;
+}
+
+TEST(LimitOptions, SetTheHostsLimits) {
+    std::string error;
+    auto defaults = parse({}, &error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_EQ(defaults->host.limits.contentBytes, 256ull << 20);
+    EXPECT_EQ(defaults->host.limits.memoryBytes, 4096ull << 20);
+    EXPECT_EQ(defaults->host.limits.imagePixels, 1ull << 31);
+
+    auto set = parse(
+        {"--max-content-mb", "1024", "--max-memory-mb", "512", "--max-image-pixels", "10000000000"},
+        &error);
+    ASSERT_TRUE(set) << error;
+    EXPECT_EQ(set->host.limits.contentBytes, 1024ull << 20);
+    EXPECT_EQ(set->host.limits.memoryBytes, 512ull << 20);
+    EXPECT_EQ(set->host.limits.imagePixels, 10000000000ull);
+}
+
+TEST(LimitOptions, RefuseWhatIsNotAPositiveCount) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--max-content-mb", "0"},
+        {"--max-memory-mb", "-5"},
+        {"--max-image-pixels", "2e9"},
+        {"--max-content-mb", "12MB"},
+        {"--max-memory-mb", ""},
+        {"--max-content-mb", "17592186044416"},  // 2^44 MB is more bytes than 64 bits hold
+        {"--max-image-pixels", "18446744073709551616"},
+        {"--max-image-pixels"},
+    };
+    for (const auto& args : bad) {
+        std::string error;
+        auto options = parse(args, &error);
+        EXPECT_FALSE(options) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+    }
+}
+
+TEST(LimitOptions, ALimitGivenOnTheCommandLineRefusesThePage) {
+    TempDir dir;
+    PdfBuilder pdf;
+    pdf.addPage(std::string(3 << 20, ' ') + "0 0 m 1 1 l S");
+    auto file = dir.file("three-mb.pdf");
+    pdf.save(file);
+    auto within = runProcess({ORLENTA_EXE, "info", file.string()});
+    EXPECT_NE(within.out.find("  path\n"), std::string::npos) << within.out;
+    auto past = runProcess({ORLENTA_EXE, "--max-content-mb", "2", "info", file.string()});
+    EXPECT_NE(past.out.find("the page's content decodes to more than 2 MB, the limit for one "
+                            "page (--max-content-mb raises it)"),
+              std::string::npos)
+        << past.out;
+}
+
+}  // namespace
