@@ -34,9 +34,14 @@ void printContent(const pdf::PageContent& content, int depth) {
         std::printf("%*s%s", 2 * depth, "", kindName(e->kind));
         if (e->kind == pdf::ElementKind::Image) {
             const auto& img = static_cast<const pdf::ImageElement&>(*e);
+            const char* space = img.colorSpace ? img.colorSpace->family.c_str()
+                                : img.stencil  ? "stencil mask"
+                                               : "no colour space";
             std::printf(" %dx%d, %d bit, %s%s%s", img.width, img.height, img.bitsPerComponent,
-                        img.colorSpace ? img.colorSpace->family.c_str() : "stencil mask",
-                        img.external ? "" : ", inline", img.stencil ? ", mask" : "");
+                        space, img.external ? "" : ", inline", img.stencil ? ", mask" : "");
+            if (!img.refusal.empty()) {
+                std::printf(" (refused: %s)", img.refusal.c_str());
+            }
         }
         std::printf("\n");
         if (e->kind == pdf::ElementKind::Container) {
