@@ -108,6 +108,24 @@ void otherFamilies(PdfBuilder& pdf) {
     pdf.addPage(content, testsupport::resources(images));
 }
 
+// Indexed over an ICC-based base, and DeviceN with more inks than CMYK has.
+void moreComponents(PdfBuilder& pdf) {
+    const std::string tint =
+        pdf.add("<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 [0 0 0 1] /N 1 >>");
+    const std::string iccRgb = "[/ICCBased " + pdf.addIccProfile(3) + "]";
+    ImageSpec indexed =
+        image(4, 4, "[/Indexed " + iccRgb + " 1 <FF00FF00FF00>]", 1, 8, Encoding::Flate);
+    for (auto& s : indexed.samples) {
+        s &= 1;
+    }
+    pdf.addPage(
+        place("X", 10, 10, 40, 40) + place("N", 60, 10, 40, 40),
+        testsupport::resources(
+            {{"X", pdf.addImage(indexed)},
+             {"N", pdf.addImage(image(3, 3, "[/DeviceN [/A /B /C /D /E] /DeviceCMYK " + tint + "]",
+                                      5, 8, Encoding::Raw))}}));
+}
+
 // Lossy and wavelet codecs: DCT gray and CMYK, JPX with and without a colour space.
 void codecs(PdfBuilder& pdf) {
     ImageSpec jpxOwn = image(8, 8, "", 3, 8, Encoding::JPX);
@@ -139,6 +157,21 @@ void structure(PdfBuilder& pdf) {
                 300, 200);
 }
 
+// A page tree of two levels whose pages inherit their resources, media box and turn; written
+// by hand, without a cross-reference table, as damaged files often are.
+constexpr char kPageTree[] =
+    "%PDF-1.4\n"
+    "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+    "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 2 /MediaBox [0 0 200 100] /Rotate 90\n"
+    "  /Resources << /XObject << /Im 6 0 R >> >> >> endobj\n"
+    "3 0 obj << /Type /Pages /Parent 2 0 R /Kids [4 0 R 5 0 R] /Count 2 >> endobj\n"
+    "4 0 obj << /Type /Page /Parent 3 0 R /Contents 7 0 R >> endobj\n"
+    "5 0 obj << /Type /Page /Parent 3 0 R /Contents 7 0 R /CropBox [10 10 50 50] >> endobj\n"
+    "6 0 obj << /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray\n"
+    "  /BitsPerComponent 8 /Length 4 >>\nstream\n\x10\x20\x30\x40\nendstream endobj\n"
+    "7 0 obj << /Length 22 >>\nstream\nq 20 0 0 20 5 5 cm /Im Do Q\nendstream endobj\n"
+    "trailer << /Root 1 0 R >>\n%%EOF\n";
+
 struct PdfSeed {
     const char* name;
     std::function<void(PdfBuilder&)> build;
@@ -167,6 +200,7 @@ int main(int argc, char** argv) {
             {"device-spaces.pdf",  deviceSpaces},
             {"indexed-spaces.pdf", indexedSpaces},
             {"other-families.pdf", otherFamilies},
+            {"more-components.pdf", moreComponents},
             {"codecs.pdf",         codecs},
             {"structure.pdf",      structure},
         };
@@ -176,6 +210,8 @@ int main(int argc, char** argv) {
             seed.build(pdf);
             pdf.save(folder / "pdf" / seed.name);
         }
+        std::ofstream(folder / "pdf" / "page-tree.pdf", std::ios::binary)
+            .write(kPageTree, sizeof kPageTree - 1);
 
         writeSettings(folder / "settings" / "defaults.dat", Settings{});
         Settings changed;
