@@ -3,9 +3,11 @@
 // thumbnail) and PSD writers. Every file reported as written must read back as what was
 // written; a refused or failed save must leave nothing under its name, nor anything else in
 // the folder.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
@@ -53,10 +55,6 @@ class PageProgress {
     PageProgress& operator=(const PageProgress&) = delete;
 };
 
-bool folderIsEmpty(const fs::path& folder) {
-    return fs::is_empty(folder);
-}
-
 void checkWritten(PageImage& image, const Variant& v, const std::string& path) {
     const ImageModel colorModel = imageModel(image.colorSpaceInfo);
     const auto width = static_cast<std::uint32_t>(image.width);
@@ -90,14 +88,14 @@ void writeImage(PageImage& image, const fs::path& folder, const std::string& ste
         try {
             result = v.psd ? saveAsPsd(image, path, v.flags) : saveAsTiff(image, path, v.flags);
         } catch (const ASException&) {
-            fuzz::check(folderIsEmpty(folder), "a host error while writing left a file behind");
+            fuzz::check(fs::is_empty(folder), "a host error while writing left a file behind");
             return;  // the image cannot be read: the other variants would fail the same way
         }
         if (result == kSaveWritten) {
             checkWritten(image, v, path);
             fs::remove(path);
         }
-        fuzz::check(folderIsEmpty(folder), "a save left a file it did not report as written");
+        fuzz::check(fs::is_empty(folder), "a save left a file it did not report as written");
     }
 }
 

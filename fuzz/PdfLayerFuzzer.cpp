@@ -2,9 +2,11 @@
 // every page's content, read every image's samples, and hold each layer to what it promises
 // (a sample stream delivers exactly the image's data length; a colour table has an entry for
 // every index; a page turn is a multiple of 90).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -110,18 +112,14 @@ void readImageThroughHost(PDEImage image, fuzz::Budget& budget) {
     if (length > fuzz::kMaxImageBytes || !budget.take(length)) {
         return;
     }
-    ASStm stream = PDEImageGetDataStm(image, 0);
+    // Closed on every way out, as a plug-in's reader must.
+    const std::unique_ptr<ASStmRec, void (*)(ASStm)> stream(PDEImageGetDataStm(image, 0),
+                                                            ASStmClose);
     std::vector<char> chunk(64 * 1024);
     std::uint64_t total = 0;
-    try {
-        for (ASSize_t got; (got = ASStmRead(chunk.data(), 1, chunk.size(), stream)) > 0;) {
-            total += got;
-        }
-    } catch (const ASException&) {
-        ASStmClose(stream);
-        throw;
+    for (ASSize_t got; (got = ASStmRead(chunk.data(), 1, chunk.size(), stream.get())) > 0;) {
+        total += got;
     }
-    ASStmClose(stream);
     fuzz::check(total == length, "the host's image stream does not deliver its data length");
 }
 
