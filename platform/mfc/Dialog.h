@@ -16,6 +16,7 @@ class MFC_API CDialog : public CWnd {
     void InitModalIndirect(const DialogTemplate* tmpl, CWnd* parent = nullptr);
     virtual INT_PTR DoModal();
     BOOL Create(UINT templateId, CWnd* parent = nullptr);
+    using CWnd::Create;  // the window's own Create stays callable beside the template one
     void EndDialog(int result);
 
     virtual BOOL OnInitDialog();
