@@ -10,7 +10,7 @@ namespace fuzz {
 struct TiffExpectation {
     std::uint32_t width;
     std::uint32_t height;
-    std::uint16_t samplesPerPixel;
+    std::uint32_t samplesPerPixel;
     std::uint16_t bitsPerSample;
     std::uint16_t photometric;
     std::uint64_t rowBytes;  // what the writer wrote per row
@@ -24,7 +24,7 @@ void checkTiffFile(const std::string& path, const TiffExpectation& expected);
 struct PsdExpectation {
     std::uint32_t width;
     std::uint32_t height;
-    std::uint16_t channels;
+    std::uint32_t channels;
     std::uint16_t depth;
     std::uint16_t mode;
     bool thumbnail;  // a thumbnail resource (1033) beside the resolution (1005)
