@@ -29,8 +29,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Images beyond this many pixels are not written: one input stays a matter of milliseconds.
-constexpr std::uint64_t kMaxPixels = 1u << 20;
+// Writing is the slow part: images beyond this many pixels are not written, nor any once the
+// files of one input would exceed the byte budget (each pixel counted at its largest, four
+// bytes of a CMYK table entry or its components), so an input costs well under a second.
+constexpr std::uint64_t kMaxPixels = 1u << 18;
+constexpr std::uint64_t kMaxWrittenBytes = 8u << 20;
+// Each written image costs a few file operations, however small: a page that draws an image
+// thousands of times is written only this often.
+constexpr std::uint64_t kMaxImagesWritten = 48;
+
+struct WriteBudget {
+    fuzz::Budget bytes{kMaxWrittenBytes};
+    fuzz::Budget images{kMaxImagesWritten};
+};
 
 struct Variant {
     const char* suffix;
@@ -72,14 +83,15 @@ void checkWritten(PageImage& image, const Variant& v, const std::string& path) {
 
 // Writes one image in every variant, checking each file and removing it again.
 void writeImage(PageImage& image, const fs::path& folder, const std::string& stem,
-                fuzz::Budget& budget) {
-    if (image.width <= 0 || image.height <= 0) {
-        return;  // the writers refuse it; nothing to budget
-    }
-    const std::uint64_t pixels = static_cast<std::uint64_t>(image.width) * image.height;
-    const auto components = static_cast<std::uint64_t>(std::max(image.componentCount(), 1));
-    if (pixels > kMaxPixels || pixels * components > fuzz::kMaxImageBytes ||
-        !budget.take(pixels * components * std::size(kVariants))) {
+                WriteBudget& budget) {
+    // A size that is not positive costs nothing: the writers must refuse it.
+    const std::uint64_t pixels =
+        image.width > 0 && image.height > 0
+            ? static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height)
+            : 0;
+    const auto bytesPerPixel = static_cast<std::uint64_t>(std::max(image.componentCount(), 4));
+    if (pixels > kMaxPixels || !budget.bytes.take(pixels * bytesPerPixel * std::size(kVariants)) ||
+        !budget.images.take(1)) {
         return;
     }
     for (const Variant& v : kVariants) {
@@ -100,7 +112,7 @@ void writeImage(PageImage& image, const fs::path& folder, const std::string& ste
 }
 
 void writePage(testsupport::RealHost& host, int index, const fs::path& folder,
-               fuzz::Budget& budget) {
+               WriteBudget& budget) {
     testsupport::RealHost::Page page = host.acquirePage(index);
     PageProgress progress;
     ImageList images;
@@ -131,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         testsupport::RealHost host(path);
         const ASInt32 pages = PDDocGetNumPages(host.doc());
-        fuzz::Budget budget(fuzz::kMaxInputBytes);
+        WriteBudget budget;
         for (int i = 0; i < std::min<ASInt32>(pages, fuzz::kMaxPages); ++i) {
             try {
                 writePage(host, i, folder, budget);

@@ -13,7 +13,7 @@ namespace fuzz {
 // Decoded sample bytes one image may have to be read at all; larger images are skipped, so
 // that one input costs milliseconds, not minutes.
 constexpr std::uint64_t kMaxImageBytes = 8u << 20;
-// Decoded sample bytes read, and written, for one input in all.
+// Decoded sample bytes read for one input in all.
 constexpr std::uint64_t kMaxInputBytes = 32u << 20;
 // Pages looked at per input.
 constexpr int kMaxPages = 16;
