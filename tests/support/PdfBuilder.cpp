@@ -126,7 +126,8 @@ std::string PdfBuilder::add(const std::string& syntax) {
     pdf_obj* obj = parseObject(doc_, syntax);
     std::string ref;
     guarded([&](fz_context* ctx) {
-        pdf_obj* indirect = nullptr;
+        // Set inside fz_try and read after it: volatile, so a longjmp cannot leave it stale.
+        pdf_obj* volatile indirect = nullptr;
         fz_try(ctx) {
             indirect = pdf_add_object(ctx, doc_, obj);
         }
