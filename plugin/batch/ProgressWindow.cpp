@@ -44,7 +44,7 @@ ProgressWindow::~ProgressWindow() {
 }
 
 bool ProgressWindow::create(const std::string& docName, int first, int last) {
-    fileLine = "Prcessing File: " + docName;
+    fileLine = "Processing File: " + docName;
     rangeLine = "Pages To Process: from " + std::to_string(first) + " to " + std::to_string(last);
     pageLine = kPageLabel;
     imageLine = kImageLabel;

@@ -11,7 +11,7 @@ class ProgressWindowTest : public DialogTest {};
 TEST_F(ProgressWindowTest, LinesFollowCreateSetPageAndSetImage) {
     ProgressWindow window;
     ASSERT_TRUE(window.create("scan.pdf", 3, 3));
-    EXPECT_EQ(window.fileLine, "Prcessing File: scan.pdf");
+    EXPECT_EQ(window.fileLine, "Processing File: scan.pdf");
     EXPECT_EQ(window.rangeLine, "Pages To Process: from 3 to 3");
     EXPECT_EQ(window.pageLine, "Processing Page: ...");
     EXPECT_EQ(window.imageLine, "Processing Image: ...");

@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/win/ScriptedUser.h"
 #include "platform/win/WinShell.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/Interruption.h"
+#include "viewer/cli/OutputFolder.h"
+#include "viewer/cli/PluginDialogs.h"
+#include "viewer/cli/PrivatePreferences.h"
 #include "viewer/cli/ProblemReport.h"
 #include "viewer/cli/ProgressReporter.h"
 #include "viewer/cli/RunOutput.h"
@@ -19,63 +23,9 @@ namespace viewer::cli {
 
 namespace {
 
-// Control identifiers of the plug-in's dialogs.
-constexpr int kOk = 1;
-constexpr int kPageRangeOptions = 1051, kPageRangeAll = 1052, kPageRangeCurrent = 1053,
-              kPageRangePages = 1054, kPageRangeFrom = 1055, kPageRangeTo = 1056;
-constexpr int kTiffIndex = 1;  // "Adobe Photoshop" sorts first
-constexpr int kPrefsFormat = 1043, kPrefsThumbnail = 1044, kPrefsIbmPc = 1046,
-              kPrefsMacintosh = 1047, kPrefsBrowse = 1038, kPrefsSubfolders = 1048;
-constexpr const char kPageRangeCaption[] = "Orlenta Process Current File";
-constexpr const char kPreferencesCaption[] = "Orlenta Preferences";
-constexpr const char kSaveErrorHeading[] = "Orlenta. There is error during saving a file:";
-constexpr const char kFolderErrorHeading[] = "Cannot create the folder ";
-
-// A step that sets a check box to the wanted state by clicking it when it differs.
-Script::StepFn setCheck(int id, bool on) {
-    return [id, on](Script& script, std::string& problem) {
-        HWND box = user::FindControl(script.current(), id);
-        if (box == nullptr) {
-            problem = "no check box " + std::to_string(id);
-            return Script::Result::Failed;
-        }
-        if ((user::CheckState(box) == BST_CHECKED) != on && !user::Click(box)) {
-            problem = "check box " + std::to_string(id) + " cannot be clicked";
-            return Script::Result::Failed;
-        }
-        return Script::Result::Done;
-    };
-}
-
-// The byte-order buttons are enabled only while "TIFF 6.0" is chosen, so a person picks TIFF
-// for a moment to set them, then goes back to the format that was chosen.
-Script::StepFn setByteOrder(bool littleEndian) {
-    return [littleEndian](Script& script, std::string& problem) {
-        HWND combo = user::FindControl(script.current(), kPrefsFormat);
-        HWND button =
-            user::FindControl(script.current(), littleEndian ? kPrefsIbmPc : kPrefsMacintosh);
-        if (combo == nullptr || button == nullptr) {
-            problem = "the preferences dialog has no format list or byte-order button";
-            return Script::Result::Failed;
-        }
-        const int format = user::Selection(combo);
-        if (format != kTiffIndex) {
-            user::ChooseIndex(combo, kTiffIndex);
-        }
-        bool clicked = user::Click(button);
-        if (format != kTiffIndex && format >= 0) {
-            user::ChooseIndex(combo, format);
-        }
-        if (!clicked) {
-            problem = "the byte-order button cannot be clicked";
-            return Script::Result::Failed;
-        }
-        return Script::Result::Done;
-    };
-}
-
 // What a person answering the dialogs for these options would do.
-void queueAnswers(const ExtractOptions& o, Script& script) {
+void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPage,
+                  Script& script) {
     script.waitForWindow(kPageRangeCaption);
     script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
     if (o.littleEndian) {
@@ -93,7 +43,7 @@ void queueAnswers(const ExtractOptions& o, Script& script) {
     }
     script.click(kPrefsBrowse)
         .waitForWindow(kFolderBrowserCaption)
-        .replaceText(kFolderBrowserEditId, o.output)
+        .replaceText(kFolderBrowserEditId, folder)
         .click(kOk)
         .waitForWindow(kPreferencesCaption)
         .click(kOk)
@@ -107,7 +57,7 @@ void queueAnswers(const ExtractOptions& o, Script& script) {
             break;
         case ExtractOptions::Range::Pages:
             script.replaceText(kPageRangeFrom, std::to_string(o.from))
-                .replaceText(kPageRangeTo, std::to_string(o.to))
+                .replaceText(kPageRangeTo, std::to_string(o.to > 0 ? o.to : lastPage))
                 .click(kPageRangePages);
             break;
     }
@@ -123,15 +73,43 @@ bool pluginRunning(const HostSession& session) {
     return false;
 }
 
+// The password of the run: given, read from the first line of a file, or none.
+std::optional<std::string> readPassword(const ExtractOptions& o) {
+    if (!o.passwordFile) {
+        return o.password.value_or("");
+    }
+    std::ifstream in(*o.passwordFile);
+    std::string line;
+    if (!in.is_open() || (!std::getline(in, line) && !in.eof())) {
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
 }  // namespace
 
 int runExtract(const ExtractOptions& o, const Options& global) {
-    if (o.configDir) {
-        setenv("XDG_CONFIG_HOME", o.configDir->c_str(), 1);
+    const std::string& file = o.files.front();
+    const std::optional<std::string> password = readPassword(o);
+    if (!password) {
+        std::fprintf(stderr, "orlenta: cannot read the password file %s\n",
+                     o.passwordFile->c_str());
+        return kExitUsage;
+    }
+    // Options given apply to this run only: the plug-in, which writes its preferences at quit,
+    // works on a copy of them.
+    PrivatePreferences preferences(storedConfigFolder(o.configDir));
+    if (!preferences.problem().empty()) {
+        std::fprintf(stderr, "orlenta: %s\n", preferences.problem().c_str());
+        return kExitSaveFailed;
     }
     const bool terminal = isatty(STDERR_FILENO) != 0;
+    const bool showProgress = !o.quiet && !o.noProgress;
     // Installed first, removed last: the quit that writes the preferences is covered too.
-    InterruptGuard interrupt(o.output, terminal);
+    InterruptGuard interrupt(o.output, terminal && showProgress);
 
     ProgressReporter reporter(terminal);
     bool saveFailed = false;
@@ -145,32 +123,42 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     HostApp& app = HostApp::instance();
     app.setAlertSink([&](const AlertRecord& alert) {
         reporter.finish();
-        std::fprintf(stderr, "orlenta: alert: %s\n", alert.message.c_str());
+        std::fprintf(stderr, "orlenta: %s\n", alert.message.c_str());
         saveFailed |= alert.message.rfind(kSaveErrorHeading, 0) == 0;
     });
-    app.setProgressSink(
-        [&](const ProgressRecord& p) { reporter.update(p, app.lastAcquiredPage() + 1); });
+    if (showProgress) {
+        app.setProgressSink(
+            [&](const ProgressRecord& p) { reporter.update(p, app.lastAcquiredPage() + 1); });
+    }
     app.setProblemSink([&](const ProblemRecord& problem) {
         reporter.finish();
-        std::fprintf(stderr, "orlenta: %s\n", describeProblem(problem).c_str());
+        if (!o.quiet) {
+            std::fprintf(stderr, "orlenta: %s\n", describeProblem(problem).c_str());
+        }
     });
     SetMessageBoxObserver([&](const MessageBoxRecord& box) {
         reporter.finish();
-        std::fprintf(stderr, "orlenta: message: %s\n", box.text.c_str());
+        std::fprintf(stderr, "orlenta: %s\n", box.text.c_str());
         messages.push_back(box.text);
         folderFailed |= box.text.rfind(kFolderErrorHeading, 0) == 0;
     });
-    session.reportPlugins();
+    if (o.verbose) {
+        session.reportPlugins();
+    }
     if (!pluginRunning(session)) {
-        std::fprintf(stderr, "orlenta: the Orlenta plug-in is not running\n");
+        for (const LoadedPlugin& p : session.plugins()) {
+            std::fprintf(stderr, "orlenta: plug-in %s %s: %s\n", p.path.c_str(), describe(p.state),
+                         p.message.c_str());
+        }
+        std::fprintf(stderr, "orlenta: the Orlenta plug-in could not be loaded\n");
         return kExitSaveFailed;
     }
 
     // Opened before anything is made: a document that cannot be opened leaves no trace.
     try {
-        app.openDocument(o.file);
+        app.openDocument(file, *password);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
+        std::fprintf(stderr, "orlenta: cannot open %s: %s\n", file.c_str(), e.what());
         return kExitUnopened;
     }
     const int pageCount = app.activeDoc()->pdDoc.pdf->pageCount();
@@ -180,11 +168,9 @@ int runExtract(const ExtractOptions& o, const Options& global) {
         return kExitUsage;
     }
     app.setCurrentPage(o.currentPage - 1);
-    std::error_code ec;
-    std::filesystem::create_directories(o.output, ec);
-    if (!std::filesystem::is_directory(o.output)) {
-        std::fprintf(stderr, "orlenta: cannot make the output folder %s: %s\n", o.output.c_str(),
-                     ec ? ec.message().c_str() : "a file of that name is in the way");
+    OutputFolder folder(o.output, std::filesystem::path(file).filename().string(), o.overwrite);
+    if (!folder.problem().empty()) {
+        std::fprintf(stderr, "orlenta: %s\n", folder.problem().c_str());
         return kExitSaveFailed;
     }
 
@@ -193,11 +179,13 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     script.setAutoAnswerMessageBoxes(true);
     script.setErrorSink([&](const std::string& e) {
         reporter.finish();
-        std::fprintf(stderr, "orlenta: %s\n", e.c_str());
+        if (o.verbose) {
+            std::fprintf(stderr, "orlenta: %s\n", e.c_str());
+        }
     });
-    queueAnswers(o, script);
+    queueAnswers(o, folder.pluginFolder(), pageCount, script);
 
-    RunOutput output(o.output, InterruptGuard::setDocumentFolder);
+    RunOutput output(folder.pluginFolder(), InterruptGuard::setDocumentFolder);
     const auto ran = app.executeMenuItem("KLOV:ORProcCurFile");
     reporter.finish();
     if (ran == HostApp::CommandResult::Unavailable) {
@@ -210,23 +198,40 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     }
 
     if (script.failed() || script.pending() > 0) {
+        // The dialog refused the options before anything was made: what it said has been
+        // shown, and the folders made for the run go again.
+        folder.discard();
         bool rangeRefused = false;
         for (const std::string& m : messages) {
             rangeRefused |= m.rfind("Please select an integer", 0) == 0;
         }
-        std::fprintf(stderr, "orlenta: the dialogs did not take the options given\n");
+        if (messages.empty()) {
+            std::fprintf(stderr, "orlenta: the extraction could not be started\n");
+        }
         return rangeRefused ? kExitUsage : kExitSaveFailed;
     }
 
-    const std::size_t written = output.completeFiles();
-    const std::string where = output.documentFolder().value_or(o.output);
-    std::printf("Wrote %zu file%s to %s\n", written, written == 1 ? "" : "s", where.c_str());
+    std::size_t written = output.completeFiles();
+    std::string where = output.documentFolder().value_or(o.output);
+    bool moveFailed = false;
+    if (o.overwrite && output.documentFolder()) {
+        std::string problem;
+        written = folder.moveIntoPlace(*output.documentFolder(), problem);
+        where = folder.finalFolder();
+        if (!problem.empty()) {
+            std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
+            moveFailed = true;
+        }
+    }
+    if (!o.quiet) {
+        std::printf("Wrote %zu file%s to %s\n", written, written == 1 ? "" : "s", where.c_str());
+    }
     const std::string problems = problemSummary(app.problemLog());
-    if (!problems.empty()) {
+    if (!problems.empty() && !o.quiet) {
         std::printf("Not everything was written: %s.\n", problems.c_str());
     }
     // A host error that ended the command early has been reported on standard error.
-    if (saveFailed || folderFailed || ran == HostApp::CommandResult::Failed) {
+    if (saveFailed || folderFailed || moveFailed || ran == HostApp::CommandResult::Failed) {
         return kExitSaveFailed;
     }
     return problems.empty() ? kExitWritten : kExitIncomplete;

@@ -4,45 +4,65 @@
 
 namespace viewer::cli {
 
-const char kExtractUsage[] = R"(Usage: orlenta extract FILE.pdf [options]
+const char kExtractUsage[] = R"(Usage: orlenta extract FILE.pdf... [options]
 
-Opens FILE as the active document and runs the plug-in's "Process Current File" command:
-every image of the chosen pages is written to its own TIFF or Photoshop file, in a new
-folder named after the document inside the output folder (FILE.pdf, then FILE.pdf0001,
-FILE.pdf0002, ... on later runs), one subfolder per page unless turned off.
+Writes every image of the chosen pages of each FILE to its own TIFF or Photoshop file, in
+the image's own colour model and resolution. The files of FILE.pdf go into a new folder
+DIR/FILE.pdf (DIR/FILE.pdf0001, FILE.pdf0002, ... when that folder is already there), one
+subfolder Page-N per page unless turned off, named Page-N_Image-M.tif or .psd; numbers are
+padded to the width of the last page and of the page's image count (Page-5 on a 5-page
+file, Page-003 on a 244-page one).
 
-The page range and preferences dialogs are answered as a person would answer them. Options
-not given keep the preferences stored from earlier runs.
+Options given apply to this run only; the others come from the stored preferences, which
+this command never changes (see orlenta preferences --help).
 
-Options:
-  --pages all|current|N|N-M   the pages to extract (default all)
-  --current-page N            the page being viewed, for --pages current (default 1)
-  -o, --output DIR            the output folder, made when missing (default the current
-                              directory)
-  --format tiff|psd           the file format
-  --byte-order pc|mac         TIFF byte order: little-endian (pc) or big-endian (mac)
-  --thumbnail, --no-thumbnail embed a thumbnail in every file, or not
+Pages:
+  --pages all|current|N|N-M|N-   the pages to extract (default all)
+  -f, --first N                first page to extract (to the last unless -l is given)
+  -l, --last M                 last page to extract (from the first unless -f is given)
+  --current-page N             the page being viewed, for --pages current (default 1)
+
+Output:
+  -o, --output DIR             the output folder, made when missing (default the current
+                               directory)
+  --overwrite                  write into DIR/FILE.pdf even when it is there, replacing files
+                               of the same names, instead of making FILE.pdf0001
+  --format tiff|psd            the file format
+  --byte-order pc|mac          TIFF byte order: little-endian (pc) or big-endian (mac)
+  --thumbnail, --no-thumbnail  embed a thumbnail in every file, or not
   --subfolders, --no-subfolders
-                              one subfolder per page, or all files in the document folder
-  --config-dir DIR            keep the preferences in DIR instead of the user's
-                              configuration folder ($XDG_CONFIG_HOME or ~/.config)
-  -h, --help                  show this text
+                               one subfolder per page, or all files in the document folder
+  --config-dir DIR             read the stored preferences from DIR/Orlenta instead of
+                               $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
 
-Alerts, message boxes and progress are shown on standard error, and so is every page or image
-that cannot be written (skipped, and the run goes on) or is written damaged (its data end
-early or stop decoding; zeros stand for the rest). At the end the command prints where the
-files went and how many were written, then how many images were skipped or damaged.
-SIGINT or SIGTERM ends the run: the file being written is removed, the complete ones stay,
-and the preferences are not changed.
+Documents:
+  --password PW                the password of encrypted documents
+  --password-file F            read that password from the first line of file F
+  -j, --jobs N                 with several files, extract N of them at a time (default 1)
+
+Messages:
+  -v, --verbose                also say which plug-in was loaded, and every step of the dialogs
+  -q, --quiet                  print errors only
+  --no-progress                no progress bar or per-image lines
+  -h, --help                   show this text
+
+Progress, warnings and errors go to standard error: a page or image that cannot be written
+is skipped and the run goes on; an image whose data end early is written with zeros for the
+rest and reported as damaged. At the end each document's line on standard output says where
+its files went and how many were written; with several files a total follows. Every file is
+written under a temporary name and renamed when complete. SIGINT or SIGTERM ends the run:
+the file being written is removed and the complete ones stay.
 
 Exit status:
   0  every image of the pages was written
   1  a file could not be saved (the run stops there; the files written before it stay), or
      the output folder cannot be made
-  2  usage error (including a page range the document does not have)
-  3  the document could not be opened (nothing is made in the output folder)
+  2  usage error, including a page range the document does not have (nothing is made)
+  3  the document could not be opened: missing, damaged, or the password is missing or wrong
+     (nothing is made)
   4  the run finished, but pages or images were skipped or written damaged
   130, 143  interrupted by SIGINT or SIGTERM
+With several files the status is the worst of theirs, in the order 130/143, 1, 3, 2, 4, 0.
 )";
 
 namespace {
@@ -54,6 +74,10 @@ bool parseInt(const std::string& text, int& out) {
     }
     out = std::stoi(text);
     return true;
+}
+
+bool parsePage(const std::string& text, int& out) {
+    return parseInt(text, out) && out >= 1;
 }
 
 bool parseRange(const std::string& text, ExtractOptions& o) {
@@ -68,10 +92,15 @@ bool parseRange(const std::string& text, ExtractOptions& o) {
     o.range = ExtractOptions::Range::Pages;
     auto dash = text.find('-');
     if (dash == std::string::npos) {
-        return parseInt(text, o.from) && (o.to = o.from, true);
+        return parsePage(text, o.from) && (o.to = o.from, true);
     }
-    return parseInt(text.substr(0, dash), o.from) && parseInt(text.substr(dash + 1), o.to);
+    o.to = 0;
+    return parsePage(text.substr(0, dash), o.from) &&
+           (dash + 1 == text.size() || parsePage(text.substr(dash + 1), o.to));
 }
+
+// Short options that take a value may carry it attached: -oDIR, -f3.
+constexpr const char kShortWithValue[] = "oflj";
 
 }  // namespace
 
@@ -79,14 +108,34 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
                                                   std::string& error) {
     ExtractOptions o;
     std::optional<std::string> output;
+    std::optional<int> first, last;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        std::string a = args[i];
+        std::optional<std::string> attached;
+        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+            attached = a.substr(a.find('=') + 1);
+            a = a.substr(0, a.find('='));
+        } else if (a.size() > 2 && a[0] == '-' && a[1] != '-' &&
+                   std::string(kShortWithValue).find(a[1]) != std::string::npos) {
+            attached = a.substr(2);
+            a = a.substr(0, 2);
+        }
         auto value = [&]() -> const std::string* {
+            if (attached) {
+                return &*attached;
+            }
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return nullptr;
             }
             return &args[++i];
+        };
+        auto flag = [&]() {
+            if (attached) {
+                error = a + " takes no value";
+                return false;
+            }
+            return true;
         };
         if (a == "-h" || a == "--help") {
             o.help = true;
@@ -96,14 +145,24 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             if (v == nullptr)
                 return std::nullopt;
             if (!parseRange(*v, o)) {
-                error = "--pages takes all, current, N or N-M, not " + *v;
+                error = "--pages takes all, current, N, N-M or N-, not " + *v;
                 return std::nullopt;
             }
+        } else if (a == "-f" || a == "--first" || a == "-l" || a == "--last") {
+            const std::string* v = value();
+            if (v == nullptr)
+                return std::nullopt;
+            int n = 0;
+            if (!parsePage(*v, n)) {
+                error = a + " takes a page number, not " + *v;
+                return std::nullopt;
+            }
+            (a == "-f" || a == "--first" ? first : last) = n;
         } else if (a == "--current-page") {
             const std::string* v = value();
             if (v == nullptr)
                 return std::nullopt;
-            if (!parseInt(*v, o.currentPage) || o.currentPage < 1) {
+            if (!parsePage(*v, o.currentPage)) {
                 error = "--current-page takes a page number, not " + *v;
                 return std::nullopt;
             }
@@ -111,6 +170,10 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             const std::string* v = value();
             if (v == nullptr)
                 return std::nullopt;
+            if (v->empty()) {
+                error = a + " needs a folder";
+                return std::nullopt;
+            }
             output = *v;
         } else if (a == "--format") {
             const std::string* v = value();
@@ -130,28 +193,73 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
                 return std::nullopt;
             }
             o.littleEndian = *v == "pc";
-        } else if (a == "--thumbnail" || a == "--no-thumbnail") {
-            o.thumbnail = a == "--thumbnail";
-        } else if (a == "--subfolders" || a == "--no-subfolders") {
-            o.subfolders = a == "--subfolders";
         } else if (a == "--config-dir") {
             const std::string* v = value();
             if (v == nullptr)
                 return std::nullopt;
             o.configDir = std::filesystem::absolute(*v).string();
-        } else if (!a.empty() && a[0] == '-') {
+        } else if (a == "--password") {
+            const std::string* v = value();
+            if (v == nullptr)
+                return std::nullopt;
+            o.password = *v;
+        } else if (a == "--password-file") {
+            const std::string* v = value();
+            if (v == nullptr)
+                return std::nullopt;
+            o.passwordFile = std::filesystem::absolute(*v).string();
+        } else if (a == "-j" || a == "--jobs") {
+            const std::string* v = value();
+            if (v == nullptr)
+                return std::nullopt;
+            if (!parseInt(*v, o.jobs) || o.jobs < 1 || o.jobs > 256) {
+                error = a + " takes a number from 1 to 256, not " + *v;
+                return std::nullopt;
+            }
+        } else if (a == "--thumbnail" || a == "--no-thumbnail") {
+            if (!flag())
+                return std::nullopt;
+            o.thumbnail = a == "--thumbnail";
+        } else if (a == "--subfolders" || a == "--no-subfolders") {
+            if (!flag())
+                return std::nullopt;
+            o.subfolders = a == "--subfolders";
+        } else if (a == "--overwrite" || a == "-v" || a == "--verbose" || a == "-q" ||
+                   a == "--quiet" || a == "--no-progress") {
+            if (!flag())
+                return std::nullopt;
+            bool& on = a == "--overwrite"                ? o.overwrite
+                       : a == "--no-progress"            ? o.noProgress
+                       : a[1] == 'v' || a == "--verbose" ? o.verbose
+                                                         : o.quiet;
+            on = true;
+        } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option " + a;
             return std::nullopt;
-        } else if (o.file.empty()) {
-            o.file = a;
         } else {
-            error = "extract takes one PDF file";
-            return std::nullopt;
+            o.files.push_back(a);
         }
     }
-    if (o.file.empty()) {
+    if (o.files.empty()) {
         error = "extract needs a PDF file";
         return std::nullopt;
+    }
+    if (o.password && o.passwordFile) {
+        error = "give --password or --password-file, not both";
+        return std::nullopt;
+    }
+    if (o.verbose && o.quiet) {
+        error = "give --verbose or --quiet, not both";
+        return std::nullopt;
+    }
+    if (first || last) {
+        if (o.range != ExtractOptions::Range::All) {
+            error = "give --pages or -f/-l, not both";
+            return std::nullopt;
+        }
+        o.range = ExtractOptions::Range::Pages;
+        o.from = first.value_or(1);
+        o.to = last.value_or(0);
     }
     std::error_code ec;
     o.output = std::filesystem::absolute(output.value_or("."), ec).lexically_normal().string();
@@ -165,6 +273,52 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
         return std::nullopt;
     }
     return o;
+}
+
+std::vector<std::string> singleFileArguments(const ExtractOptions& o, const std::string& file) {
+    std::vector<std::string> a = {file, "--output", o.output, "--current-page",
+                                  std::to_string(o.currentPage)};
+    switch (o.range) {
+        case ExtractOptions::Range::All:
+            break;
+        case ExtractOptions::Range::Current:
+            a.insert(a.end(), {"--pages", "current"});
+            break;
+        case ExtractOptions::Range::Pages:
+            a.insert(a.end(), {"--pages", std::to_string(o.from) + "-" +
+                                              (o.to > 0 ? std::to_string(o.to) : "")});
+            break;
+    }
+    if (o.format) {
+        a.insert(a.end(), {"--format", *o.format == ExtractOptions::Format::Tiff ? "tiff" : "psd"});
+    }
+    if (o.littleEndian) {
+        a.insert(a.end(), {"--byte-order", *o.littleEndian ? "pc" : "mac"});
+    }
+    if (o.thumbnail) {
+        a.push_back(*o.thumbnail ? "--thumbnail" : "--no-thumbnail");
+    }
+    if (o.subfolders) {
+        a.push_back(*o.subfolders ? "--subfolders" : "--no-subfolders");
+    }
+    if (o.configDir) {
+        a.insert(a.end(), {"--config-dir", *o.configDir});
+    }
+    if (o.password) {
+        a.insert(a.end(), {"--password", *o.password});
+    }
+    if (o.passwordFile) {
+        a.insert(a.end(), {"--password-file", *o.passwordFile});
+    }
+    for (auto [on, name] : {std::pair{o.overwrite, "--overwrite"},
+                            {o.verbose, "--verbose"},
+                            {o.quiet, "--quiet"},
+                            {o.noProgress, "--no-progress"}}) {
+        if (on) {
+            a.push_back(name);
+        }
+    }
+    return a;
 }
 
 }  // namespace viewer::cli

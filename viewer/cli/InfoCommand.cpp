@@ -2,10 +2,25 @@
 
 #include <cstdio>
 
+#include "viewer/cli/ExtractCommand.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/pdf/PdfDocument.h"
 
 namespace viewer::cli {
+
+const char kInfoUsage[] = R"(Usage: orlenta info FILE.pdf
+
+Lists the pages of FILE and, on each, the elements the host sees: text, paths, forms,
+shadings, marked content and images (size, bits per component, colour space, inline or not).
+
+Exit status: 0 listed, 2 usage error, 3 the document could not be opened.
+)";
+
+const char kPluginsUsage[] = R"(Usage: orlenta [host options] plugins
+
+Loads the plug-ins, says for each whether it runs or how far it got and why, and quits.
+orlenta help host lists the host options.
+)";
 
 namespace {
 
@@ -59,7 +74,7 @@ int runInfo(const std::string& path) {
         doc = app.openDocument(path);
     } catch (const pdf::PdfError& e) {
         std::fprintf(stderr, "orlenta: cannot open %s: %s\n", path.c_str(), e.what());
-        return 3;
+        return kExitUnopened;
     }
     const pdf::PdfDocument& pdf = *doc->pdDoc.pdf;
     std::printf("%s: %d pages\n", path.c_str(), pdf.pageCount());

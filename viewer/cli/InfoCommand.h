@@ -7,4 +7,7 @@ namespace viewer::cli {
 
 int runInfo(const std::string& path);
 
+extern const char kInfoUsage[];
+extern const char kPluginsUsage[];
+
 }  // namespace viewer::cli

@@ -19,6 +19,11 @@ constexpr std::size_t kFolderMax = 4096;
 char outputFolder[kFolderMax];
 char documentFolder[kFolderMax];
 volatile sig_atomic_t documentFolderKnown = 0;
+// The private preferences folder of the run and what it holds, removed on the way out.
+char scratchFile[kFolderMax];
+char scratchAppFolder[kFolderMax];
+char scratchFolder[kFolderMax];
+volatile sig_atomic_t scratchKnown = 0;
 std::uint64_t completedBefore = 0;
 bool newLineFirst = false;
 struct sigaction previousInt, previousTerm;
@@ -69,6 +74,11 @@ extern "C" void onInterrupt(int signal) {
         }
         at += static_cast<std::size_t>(n);
     }
+    if (scratchKnown) {
+        ::unlink(scratchFile);
+        ::rmdir(scratchAppFolder);
+        ::rmdir(scratchFolder);
+    }
     _exit(128 + signal);
 }
 
@@ -101,6 +111,19 @@ void InterruptGuard::setDocumentFolder(const std::string& folder) {
     copyFolder(documentFolder, folder);
     std::atomic_signal_fence(std::memory_order_release);  // the name is whole before it counts
     documentFolderKnown = 1;
+}
+
+void InterruptGuard::setScratchFolder(const std::string& folder) {
+    scratchKnown = 0;
+    std::atomic_signal_fence(std::memory_order_release);
+    if (folder.empty()) {
+        return;
+    }
+    copyFolder(scratchFile, folder + "/Orlenta/Orlenta.dat");
+    copyFolder(scratchAppFolder, folder + "/Orlenta");
+    copyFolder(scratchFolder, folder);
+    std::atomic_signal_fence(std::memory_order_release);
+    scratchKnown = 1;
 }
 
 }  // namespace viewer::cli

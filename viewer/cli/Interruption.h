@@ -1,6 +1,7 @@
 // SIGINT and SIGTERM end an extraction run cleanly: the files being written are removed, one
 // line on standard error says how many files were completed and where, and the process exits
 // with 128 + the signal (130, 143). Nothing else runs, so the preferences are not written.
+// A private preferences folder made for the run is removed.
 #pragma once
 
 #include <string>
@@ -19,6 +20,8 @@ class InterruptGuard {
 
     // The folder the run writes into, once the plug-in has made it.
     static void setDocumentFolder(const std::string& folder);
+    // A private preferences folder to remove as well (see PrivatePreferences); "" for none.
+    static void setScratchFolder(const std::string& folder);
 };
 
 }  // namespace viewer::cli

@@ -8,39 +8,48 @@
 
 namespace viewer::cli {
 
-const char kUsage[] = R"(Usage: orlenta [options] COMMAND [arguments]
+const char kUsage[] = R"(Usage: orlenta COMMAND [arguments]
 
-Orlenta is a PDF host that runs the Orlenta plug-in, which takes the raster images out of
-the pages of a PDF and writes each one as a TIFF or Photoshop file.
+Takes the raster images out of the pages of PDF files and writes each one as a TIFF or
+Photoshop (PSD) file, in the image's own colour model and resolution, without resampling.
 
 Commands:
-  extract FILE.pdf   write every image of FILE's pages to TIFF or Photoshop files
-                     (orlenta extract --help tells more)
-  plugins            load the plug-ins, report each one, and quit
-  info FILE.pdf      open FILE and list the elements and images of every page
-  help               show this text
+  extract FILE.pdf...  write every image of the pages to its own file, into DIR/FILE.pdf/
+                       (orlenta extract --help)
+  preferences          show the stored preferences that extract starts from, or change
+                       them (orlenta preferences --help)
+  info FILE.pdf        list the pages of FILE and the images and other elements on each
+  plugins              load the plug-ins and say what became of each
+  help [COMMAND|host]  show this text, a command's help, or the host-testing options
 
 Options:
-  --plugins PATH     a plug-in file (*.API) or a folder of them; may be repeated.
-                     Default: the plug_ins folder beside the executable.
-  -h, --help         show this text
+  --version            show the version
+  -h, --help           show this text
 
-Host behaviour, for testing how plug-ins react:
+Exit status: 0 success, 1 a file could not be saved, 2 usage error, 3 a document could not
+be opened, 4 extract finished but images were skipped or written damaged, 130 or 143
+interrupted by SIGINT or SIGTERM. orlenta extract --help tells more.
+)";
+
+const char kHostUsage[] = R"(Usage: orlenta [host options] COMMAND [arguments]
+
+Options that change how the host presents itself, to see how a plug-in reacts, and the
+limits on what one document may make it decode. They come before the command.
+
+Plug-ins:
+  --plugins PATH            a plug-in file (*.API) or a folder of them; may be repeated.
+                            Default: the plug_ins folder beside the executable.
+Host behaviour:
   --host-version M.N        report host version M.N (default 4.0)
   --no-edit                 report a viewer that cannot edit documents
   --handshake-version HEX   offer this handshake version (default 0x00020000)
   --table-version NAME=HEX  serve the function table NAME only up to version HEX
   --extensions-menu         start with an "Extensions" menu in the menu bar
 
-Limits on what one document may make the host decode (a page or image past one is
-skipped with a warning):
+Limits (a page or image past one is skipped with a warning):
   --max-content-mb N        decoded content of one page, in MB (default 256)
   --max-memory-mb N         memory for decoding and page contents, in MB (default 4096)
   --max-image-pixels N      width x height of one image (default 2147483648)
-
-Exit status: 0 success, 1 a file could not be saved, 2 usage error, 3 the document
-could not be opened, 4 extract finished but pages or images were skipped or written damaged,
-130 or 143 extract was interrupted by SIGINT or SIGTERM.
 )";
 
 namespace {
@@ -90,8 +99,8 @@ std::optional<Options> parseOptions(int argc, char** argv, UsageError& error) {
     };
     for (; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "-h" || a == "--help") {
-            o.command = "help";
+        if (a == "-h" || a == "--help" || a == "--version") {
+            o.command = a == "--version" ? "version" : "help";
             return o;
         } else if (a == "--plugins") {
             auto v = value(a);
@@ -154,6 +163,7 @@ std::optional<Options> parseOptions(int argc, char** argv, UsageError& error) {
         } else {
             o.command = a;
             o.arguments.assign(argv + i + 1, argv + argc);
+            o.hostArguments.assign(argv + 1, argv + i);
             break;
         }
     }

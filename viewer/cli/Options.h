@@ -12,8 +12,9 @@ namespace viewer::cli {
 struct Options {
     HostConfig host;
     std::vector<std::string> pluginPaths;  // every *.API given or found
-    std::string command;                   // "plugins", "info", "help"
+    std::string command;                   // "extract", "plugins", "info", "help", ...
     std::vector<std::string> arguments;
+    std::vector<std::string> hostArguments;  // as given before the command
 };
 
 struct UsageError {
@@ -24,5 +25,6 @@ struct UsageError {
 std::optional<Options> parseOptions(int argc, char** argv, UsageError& error);
 
 extern const char kUsage[];
+extern const char kHostUsage[];
 
 }  // namespace viewer::cli

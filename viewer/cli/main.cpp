@@ -1,52 +1,108 @@
 // orlenta: the host application. It starts the host, loads the plug-ins, runs one command and
 // quits.
 #include <cstdio>
+#include <optional>
 
 #include "viewer/cli/ExtractCommand.h"
+#include "viewer/cli/ExtractFiles.h"
 #include "viewer/cli/ExtractOptions.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/InfoCommand.h"
 #include "viewer/cli/Options.h"
+#include "viewer/cli/PreferencesCommand.h"
+#include "viewer/cli/PrivatePreferences.h"
 
 using namespace viewer::cli;
+
+namespace {
+
+// A usage error is one line and where to read more.
+int usageError(const std::string& message, const std::string& command) {
+    std::fprintf(stderr, "orlenta: %s\nTry 'orlenta %s--help'.\n", message.c_str(),
+                 command.empty() ? "" : (command + " ").c_str());
+    return kExitUsage;
+}
+
+bool asksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& a : args) {
+        if (a == "-h" || a == "--help") {
+            return true;
+        }
+    }
+    return false;
+}
+
+int showHelp(const std::vector<std::string>& topic) {
+    if (topic.empty()) {
+        std::fputs(kUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "extract") {
+        std::fputs(kExtractUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "preferences") {
+        std::fputs(kPreferencesUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "info") {
+        std::fputs(kInfoUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "plugins") {
+        std::fputs(kPluginsUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "host") {
+        std::fputs(kHostUsage, stdout);
+    } else {
+        return usageError("no help on " + topic[0], "");
+    }
+    return kExitWritten;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     UsageError error;
     auto options = parseOptions(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "orlenta: %s\n\n%s", error.message.c_str(), kUsage);
-        return 2;
+        return usageError(error.message, "");
     }
-    if (options->command == "help") {
-        std::fputs(kUsage, stdout);
-        return 0;
+    const std::string& command = options->command;
+    if (command == "help") {
+        return showHelp(options->arguments);
     }
-    if (options->command == "extract") {
+    if (command == "version") {
+        std::printf("orlenta %s\n", ORLENTA_VERSION);
+        return kExitWritten;
+    }
+    if (command == "extract") {
         std::string problem;
         auto extract = parseExtractOptions(options->arguments, problem);
         if (!extract) {
-            std::fprintf(stderr, "orlenta: %s\n\n%s", problem.c_str(), kExtractUsage);
-            return 2;
+            return usageError(problem, command);
         }
         if (extract->help) {
             std::fputs(kExtractUsage, stdout);
-            return 0;
+            return kExitWritten;
         }
-        return runExtract(*extract, *options);
+        return extract->files.size() == 1 ? runExtract(*extract, *options)
+                                          : runExtractFiles(*extract, *options);
     }
-    if (options->command != "plugins" && options->command != "info") {
-        std::fprintf(stderr, "orlenta: unknown command %s\n\n%s", options->command.c_str(), kUsage);
-        return 2;
+    if (command == "preferences") {
+        return runPreferences(options->arguments, *options);
     }
-    if (options->command == "info" && options->arguments.size() != 1) {
-        std::fprintf(stderr, "orlenta: info takes one PDF file\n\n%s", kUsage);
-        return 2;
+    if (command != "plugins" && command != "info") {
+        return usageError("unknown command " + command, "");
+    }
+    if (asksForHelp(options->arguments)) {
+        std::fputs(command == "info" ? kInfoUsage : kPluginsUsage, stdout);
+        return kExitWritten;
+    }
+    if (command == "info" && options->arguments.size() != 1) {
+        return usageError("info takes one PDF file", command);
+    }
+    if (command == "plugins" && !options->arguments.empty()) {
+        return usageError("plugins takes no arguments", command);
     }
 
+    // The plug-in writes its preferences when the host quits; these commands change nothing.
+    PrivatePreferences preferences(storedConfigFolder(std::nullopt));
     HostSession session(options->host, options->pluginPaths);
-    session.reportPlugins();
-    if (options->command == "info") {
+    if (command == "info") {
         return runInfo(options->arguments[0]);
     }
-    return 0;
+    session.reportPlugins();
+    return kExitWritten;
 }

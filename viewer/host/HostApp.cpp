@@ -110,7 +110,7 @@ void HostApp::destroyCallback(ASCallback callback) {
     std::erase_if(callbacks_, [&](const auto& c) { return c.get() == callback; });
 }
 
-AVDoc HostApp::openDocument(const std::string& path) {
+AVDoc HostApp::openDocument(const std::string& path, const std::string& password) {
     // What the PDF library would only call "not a PDF" gets its real reason here.
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -124,7 +124,7 @@ AVDoc HostApp::openDocument(const std::string& path) {
         throw pdf::PdfError("the file is empty");
     }
     auto doc = std::make_unique<AVDocRec>();
-    doc->pdDoc.pdf = pdf::PdfDocument::open(path);
+    doc->pdDoc.pdf = pdf::PdfDocument::open(path, password);
     if (doc->pdDoc.pdf->pageCount() <= 0) {
         throw pdf::PdfError("the document has no pages");
     }

@@ -64,7 +64,7 @@ class HostApp {
 
     // Documents. openDocument makes the file the active document; raises pdf::PdfError, with
     // words fit for a user, for a file that cannot be opened as a PDF with at least one page.
-    AVDoc openDocument(const std::string& path);
+    AVDoc openDocument(const std::string& path, const std::string& password = "");
     void closeDocument();
     AVDoc activeDoc() const { return activeDoc_.get(); }
     void setCurrentPage(int pageIndex);

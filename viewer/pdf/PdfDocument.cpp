@@ -80,7 +80,8 @@ class MuPdfDocument final : public PdfDocument {
 
 }  // namespace
 
-std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path) {
+std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path,
+                                               const std::string& password) {
     const std::string shown = "\"" + fileName(path) + "\"";
     if (!std::ifstream(path, std::ios::binary).is_open()) {
         throw PdfError("The file " + shown + " cannot be found or read.");
@@ -95,10 +96,13 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path) {
     DocumentRef doc = adoptDocument(raw);
 
     bool locked = guardedValue<int>([&](fz_context* ctx) {
-        return pdf_needs_password(ctx, doc.get()) && !pdf_authenticate_password(ctx, doc.get(), "");
+        return pdf_needs_password(ctx, doc.get()) &&
+               !pdf_authenticate_password(ctx, doc.get(), password.c_str());
     });
     if (locked) {
-        throw PdfError("The file " + shown + " is protected by a password.");
+        throw PdfError(password.empty()
+                           ? "The file " + shown + " is protected by a password."
+                           : "The password given for the file " + shown + " is not right.");
     }
     std::vector<PdfObjectRef> pages = readPageObjects(doc.get());
     if (pages.empty()) {

@@ -24,7 +24,8 @@ class PdfDocument {
     // Throws PdfError with a message fit for a user when the file cannot be opened as a PDF
     // or holds no page at all. A page tree that does not account for the file's pages is
     // rebuilt from the page objects.
-    static std::unique_ptr<PdfDocument> open(const std::string& path);
+    static std::unique_ptr<PdfDocument> open(const std::string& path,
+                                             const std::string& password = "");
     virtual ~PdfDocument() = default;
 
     virtual const std::string& path() const = 0;

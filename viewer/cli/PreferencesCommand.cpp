@@ -1,0 +1,288 @@
+#include "viewer/cli/PreferencesCommand.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/win/ScriptedUser.h"
+#include "platform/win/WinShell.h"
+#include "viewer/cli/ExtractCommand.h"
+#include "viewer/cli/HostSession.h"
+#include "viewer/cli/PluginDialogs.h"
+#include "viewer/cli/PrivatePreferences.h"
+#include "viewer/host/HostApp.h"
+
+namespace viewer::cli {
+
+const char kPreferencesUsage[] = R"(Usage: orlenta preferences [options]
+
+Without options, shows the stored preferences that orlenta extract starts from. With options,
+changes them, as the plug-in's Preferences dialog does, and shows the result.
+
+Options:
+  -o, --output DIR             the output folder
+  --format tiff|psd            the file format
+  --byte-order pc|mac          TIFF byte order: little-endian (pc) or big-endian (mac)
+  --thumbnail, --no-thumbnail  embed a thumbnail in every file, or not
+  --subfolders, --no-subfolders
+                               one subfolder per page, or all files in the document folder
+  --reset                      go back to the defaults first (the whole preferences file,
+                               the tool window's place included)
+  --config-dir DIR             the preferences in DIR/Orlenta instead of
+                               $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
+  -h, --help                   show this text
+
+Exit status: 0 shown or changed, 1 they could not be read or changed, 2 usage error.
+)";
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Changes {
+    std::optional<std::string> output;
+    std::optional<bool> psd;
+    std::optional<bool> littleEndian;
+    std::optional<bool> thumbnail;
+    std::optional<bool> subfolders;
+    std::optional<std::string> configDir;
+    bool reset = false;
+    bool help = false;
+
+    bool any() const { return output || psd || littleEndian || thumbnail || subfolders; }
+};
+
+std::optional<Changes> parse(const std::vector<std::string>& args, std::string& error) {
+    Changes c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string a = args[i];
+        std::optional<std::string> attached;
+        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+            attached = a.substr(a.find('=') + 1);
+            a = a.substr(0, a.find('='));
+        } else if (a.size() > 2 && a.rfind("-o", 0) == 0) {
+            attached = a.substr(2);
+            a = "-o";
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (attached) {
+                return attached;
+            }
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        const bool takesValue = a == "-o" || a == "--output" || a == "--format" ||
+                                a == "--byte-order" || a == "--config-dir";
+        if (!takesValue && attached) {
+            error = a + " takes no value";
+            return std::nullopt;
+        }
+        if (a == "-h" || a == "--help") {
+            c.help = true;
+            return c;
+        } else if (a == "--reset") {
+            c.reset = true;
+        } else if (a == "--thumbnail" || a == "--no-thumbnail") {
+            c.thumbnail = a == "--thumbnail";
+        } else if (a == "--subfolders" || a == "--no-subfolders") {
+            c.subfolders = a == "--subfolders";
+        } else if (takesValue) {
+            auto v = value();
+            if (!v) {
+                return std::nullopt;
+            }
+            if (a == "--format") {
+                if (*v != "tiff" && *v != "psd") {
+                    error = "--format takes tiff or psd, not " + *v;
+                    return std::nullopt;
+                }
+                c.psd = *v == "psd";
+            } else if (a == "--byte-order") {
+                if (*v != "pc" && *v != "mac") {
+                    error = "--byte-order takes pc or mac, not " + *v;
+                    return std::nullopt;
+                }
+                c.littleEndian = *v == "pc";
+            } else if (v->empty()) {
+                error = a + " needs a folder";
+                return std::nullopt;
+            } else if (a == "--config-dir") {
+                c.configDir = fs::absolute(*v).string();
+            } else {
+                c.output = fs::absolute(*v).lexically_normal().string();
+                if (c.output->size() > 1 && c.output->back() == '/') {
+                    c.output->pop_back();
+                }
+                if (c.output->find('\\') != std::string::npos) {
+                    error = "the output folder's path cannot hold a \\: " + *c.output;
+                    return std::nullopt;
+                }
+            }
+        } else {
+            error = (a.size() > 1 && a[0] == '-' ? "unknown option " : "unexpected argument ") + a;
+            return std::nullopt;
+        }
+    }
+    return c;
+}
+
+// One page, no content: enough to open the page range dialog on.
+constexpr const char kScratchPdf[] =
+    "%PDF-1.4\n"
+    "1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n"
+    "2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n"
+    "3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]>> endobj\n"
+    "trailer <</Root 1 0 R>>\n"
+    "%%EOF\n";
+
+struct Shown {
+    std::string folder;
+    int format = -1;
+    int thumbnail = 0, subfolders = 0, ibmPc = 0;
+};
+
+Script::StepFn readSelection(int id, int* out) {
+    return [id, out](Script& script, std::string& problem) {
+        HWND combo = user::FindControl(script.current(), id);
+        if (combo == nullptr) {
+            problem = "no list " + std::to_string(id);
+            return Script::Result::Failed;
+        }
+        *out = user::Selection(combo);
+        return Script::Result::Done;
+    };
+}
+
+void queue(const Changes& c, Shown& shown, Script& script) {
+    script.waitForWindow(kPageRangeCaption);
+    script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
+    if (c.littleEndian) {
+        script.step("set the byte order", setByteOrder(*c.littleEndian));
+    }
+    if (c.psd) {
+        script.choose(kPrefsFormat, *c.psd ? "Adobe Photoshop" : "TIFF 6.0");
+    }
+    if (c.thumbnail) {
+        script.step("set Thumbnail", setCheck(kPrefsThumbnail, *c.thumbnail));
+    }
+    if (c.subfolders) {
+        script.step("set Make Subfolders", setCheck(kPrefsSubfolders, *c.subfolders));
+    }
+    if (c.output) {
+        script.click(kPrefsBrowse)
+            .waitForWindow(kFolderBrowserCaption)
+            .replaceText(kFolderBrowserEditId, *c.output)
+            .click(kOk)
+            .waitForWindow(kPreferencesCaption);
+    }
+    script.readText(kPrefsFolder, &shown.folder)
+        .step("read the format", readSelection(kPrefsFormat, &shown.format))
+        .readCheck(kPrefsThumbnail, &shown.thumbnail)
+        .readCheck(kPrefsSubfolders, &shown.subfolders)
+        .readCheck(kPrefsIbmPc, &shown.ibmPc)
+        .click(c.any() ? kOk : kCancel)
+        .waitForWindow(kPageRangeCaption)
+        .click(kCancel);
+}
+
+void print(const Shown& s, const fs::path& file) {
+    std::printf("Output folder:    %s\n", s.folder.empty() ? "(none)" : s.folder.c_str());
+    std::printf("File format:      %s\n", s.format == kTiffIndex ? "TIFF" : "Photoshop (PSD)");
+    std::printf("TIFF byte order:  %s\n",
+                s.ibmPc == BST_CHECKED ? "PC (little-endian)" : "Mac (big-endian)");
+    std::printf("Thumbnail:        %s\n", s.thumbnail == BST_CHECKED ? "embedded" : "none");
+    std::printf("Page subfolders:  %s\n", s.subfolders == BST_CHECKED ? "yes" : "no");
+    std::error_code ec;
+    std::printf("Stored in:        %s%s\n", file.c_str(),
+                fs::exists(file, ec) ? "" : " (not written yet: these are the defaults)");
+}
+
+}  // namespace
+
+int runPreferences(const std::vector<std::string>& args, const Options& global) {
+    std::string error;
+    auto c = parse(args, error);
+    if (!c) {
+        std::fprintf(stderr, "orlenta: %s\nTry 'orlenta preferences --help'.\n", error.c_str());
+        return kExitUsage;
+    }
+    if (c->help) {
+        std::fputs(kPreferencesUsage, stdout);
+        return kExitWritten;
+    }
+    const std::string stored = storedConfigFolder(c->configDir);
+    const fs::path file = fs::path(stored) / "Orlenta" / "Orlenta.dat";
+    std::error_code ec;
+    if (c->reset) {
+        fs::remove(file, ec);
+        if (ec) {
+            std::fprintf(stderr, "orlenta: cannot remove %s: %s\n", file.c_str(),
+                         ec.message().c_str());
+            return kExitSaveFailed;
+        }
+    }
+    // Looking works on a copy, so that not even the tool window's state is written back;
+    // changing works on the stored file, which the plug-in writes when the host quits.
+    std::optional<PrivatePreferences> copy;
+    if (!c->any()) {
+        copy.emplace(stored);
+        if (!copy->problem().empty()) {
+            std::fprintf(stderr, "orlenta: %s\n", copy->problem().c_str());
+            return kExitSaveFailed;
+        }
+    } else {
+        setenv("XDG_CONFIG_HOME", stored.c_str(), 1);
+    }
+    PrivatePreferences scratch(stored);  // a private folder for the scratch document
+    const fs::path pdf = fs::path(scratch.folder()) / "preferences.pdf";
+    std::ofstream(pdf, std::ios::binary) << kScratchPdf;
+    if (copy) {
+        setenv("XDG_CONFIG_HOME", copy->folder().c_str(), 1);
+    } else {
+        setenv("XDG_CONFIG_HOME", stored.c_str(), 1);
+    }
+
+    Shown shown;
+    bool ok = false;
+    {
+        HostSession session(global.host, global.pluginPaths);
+        HostApp& app = HostApp::instance();
+        std::vector<std::string> messages;
+        SetMessageBoxObserver([&](const MessageBoxRecord& box) { messages.push_back(box.text); });
+        try {
+            app.openDocument(pdf.string());
+            Script& script = Script::Get();
+            script.reset();
+            script.setAutoAnswerMessageBoxes(true);
+            script.setErrorSink([](const std::string&) {});
+            queue(*c, shown, script);
+            const auto ran = app.executeMenuItem("KLOV:ORProcCurFile");
+            ok = ran != HostApp::CommandResult::Unavailable && !script.failed() &&
+                 script.pending() == 0;
+            for (const std::string& m : messages) {
+                std::fprintf(stderr, "orlenta: %s\n", m.c_str());
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orlenta: %s\n", e.what());
+        }
+        SetMessageBoxObserver(nullptr);
+        if (!ok) {
+            // Nothing taken: the plug-in keeps what it read, so quitting writes nothing new.
+            std::fprintf(stderr, "orlenta: the preferences could not be %s\n",
+                         c->any() ? "changed" : "read");
+        }
+    }
+    if (!ok) {
+        return kExitSaveFailed;
+    }
+    print(shown, file);
+    return kExitWritten;
+}
+
+}  // namespace viewer::cli

@@ -1,0 +1,31 @@
+// The plug-in writes its preferences back when the host quits, so a run that must not change
+// them works on a copy: a private configuration folder holding a copy of the stored file, named
+// to the plug-in through XDG_CONFIG_HOME and removed at the end of the run.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace viewer::cli {
+
+// The folder whose Orlenta/Orlenta.dat holds the stored preferences: configDir when given,
+// else $XDG_CONFIG_HOME, else ~/.config.
+std::string storedConfigFolder(const std::optional<std::string>& configDir);
+
+class PrivatePreferences {
+  public:
+    explicit PrivatePreferences(const std::string& storedFolder);
+    ~PrivatePreferences();
+    PrivatePreferences(const PrivatePreferences&) = delete;
+    PrivatePreferences& operator=(const PrivatePreferences&) = delete;
+
+    // Empty when the copy is in place; else why not.
+    const std::string& problem() const { return problem_; }
+    const std::string& folder() const { return folder_; }
+
+  private:
+    std::string folder_;
+    std::string problem_;
+};
+
+}  // namespace viewer::cli
