@@ -96,7 +96,7 @@ TEST(Extract, PageNumbersArePaddedToTheLastPageOfTheRange) {
                                                   "report.pdf0001/Page-7/Page-7_Image-2.tif"}));
 }
 
-TEST(Extract, FormatAndFlagsReachTheWritersAndAreKept) {
+TEST(Extract, FormatAndFlagsReachTheWritersForThatRunOnly) {
     ExtractRun run;
     auto r = run.run({"--pages", "7", "--format", "tiff", "--byte-order", "mac", "--no-thumbnail",
                       "--no-subfolders"});
@@ -104,26 +104,34 @@ TEST(Extract, FormatAndFlagsReachTheWritersAndAreKept) {
     auto tiff = run.out() / "report.pdf/Page-7_Image-2.tif";
     EXPECT_EQ(head(tiff, 2), "MM");
     EXPECT_FALSE(tiffHasThumbnail(tiff));
+    EXPECT_FALSE(std::filesystem::exists(run.config() / "Orlenta"))
+        << "a run stores no preferences";
 
-    ASSERT_EQ(run.run({"--pages", "3", "--format", "psd"}).exitCode, 0);
-    // Options not given keep what the last run stored: no subfolders, PSD.
+    // Options not given come from the stored preferences, which only `preferences` changes.
+    auto stored =
+        testsupport::runProcess({ORLENTA_EXE, "preferences", "--config-dir", run.config().string(),
+                                 "--format", "psd", "--no-subfolders"});
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    const std::string prefs = testsupport::readFileBytes(run.config() / "Orlenta/Orlenta.dat");
     ASSERT_EQ(run.run({"--pages", "3"}).exitCode, 0);
-    for (const char* f :
-         {"report.pdf0001/Page-3_Image-1.psd", "report.pdf0002/Page-3_Image-2.psd"}) {
-        auto psd = testsupport::runProcess(
-            {ORLENTA_PYTHON, "-c",
-             "import sys; from psd_tools import PSDImage; p = PSDImage.open(sys.argv[1]); "
-             "print(p.width, p.height, p.color_mode.name)",
-             (run.out() / f).string()});
-        EXPECT_EQ(psd.exitCode, 0) << f << psd.err;
-        EXPECT_EQ(psd.out, "4 2 RGB\n") << f;
-    }
+    ASSERT_EQ(run.run({"--pages", "3", "--format", "tiff", "--subfolders"}).exitCode, 0);
+    EXPECT_EQ(testsupport::readFileBytes(run.config() / "Orlenta/Orlenta.dat"), prefs);
+    auto psd = testsupport::runProcess(
+        {ORLENTA_PYTHON, "-c",
+         "import sys; from psd_tools import PSDImage; p = PSDImage.open(sys.argv[1]); "
+         "print(p.width, p.height, p.color_mode.name)",
+         (run.out() / "report.pdf0001/Page-3_Image-1.psd").string()});
+    EXPECT_EQ(psd.exitCode, 0) << psd.err;
+    EXPECT_EQ(psd.out, "4 2 RGB\n");
+    EXPECT_TRUE(std::filesystem::exists(run.out() / "report.pdf0002/Page-3/Page-3_Image-2.tif"));
 
     // The byte order can be set while Photoshop stays the format; TIFF then takes it.
-    ASSERT_EQ(run.run({"--pages", "3", "--byte-order", "pc"}).exitCode, 0);
-    EXPECT_TRUE(std::filesystem::exists(run.out() / "report.pdf0003/Page-3_Image-1.psd"));
+    auto mac = testsupport::runProcess(
+        {ORLENTA_EXE, "preferences", "--config-dir", run.config().string(), "--byte-order", "mac"});
+    ASSERT_EQ(mac.exitCode, 0) << mac.err;
+    EXPECT_NE(mac.out.find("File format:      Photoshop (PSD)"), std::string::npos) << mac.out;
     ASSERT_EQ(run.run({"--pages", "7", "--format", "tiff"}).exitCode, 0);
-    EXPECT_EQ(head(run.out() / "report.pdf0004/Page-7_Image-2.tif", 2), "II");
+    EXPECT_EQ(head(run.out() / "report.pdf0003/Page-7_Image-2.tif", 2), "MM");
 }
 
 struct BadRange {

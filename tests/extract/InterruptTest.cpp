@@ -122,8 +122,10 @@ TEST_P(ExtractInterrupted, EndsCleanlyWithTheFilesThatAreComplete) {
         argv.insert(argv.end(), extra.begin(), extra.end());
         return argv;
     };
-    // Stored preferences, then a run that would change them.
-    ASSERT_EQ(testsupport::runProcess(base({"--pages", "1"})).exitCode, 0);
+    // Stored preferences, then a run whose options differ from them.
+    auto stored_ = testsupport::runProcess(
+        {ORLENTA_EXE, "preferences", "--config-dir", config.string(), "--thumbnail"});
+    ASSERT_EQ(stored_.exitCode, 0) << stored_.err;
     const fs::path prefs = config / "Orlenta/Orlenta.dat";
     const std::string stored = testsupport::readFileBytes(prefs);
     fs::remove_all(out);

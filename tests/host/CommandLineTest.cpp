@@ -33,7 +33,7 @@ TEST(CommandLine, UsageErrorsExitWith2) {
                                                {ORLENTA_EXE, "info"}}) {
         auto r = runProcess(args);
         EXPECT_EQ(r.exitCode, 2) << args.back();
-        EXPECT_NE(r.err.find("Usage"), std::string::npos) << args.back();
+        EXPECT_NE(r.err.find("\nTry 'orlenta "), std::string::npos) << args.back() << r.err;
     }
 }
 

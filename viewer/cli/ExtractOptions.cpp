@@ -91,12 +91,13 @@ bool parseRange(const std::string& text, ExtractOptions& o) {
     }
     o.range = ExtractOptions::Range::Pages;
     auto dash = text.find('-');
+    // Numbers outside the document are the page range dialog's to refuse, in its words.
     if (dash == std::string::npos) {
-        return parsePage(text, o.from) && (o.to = o.from, true);
+        return parseInt(text, o.from) && (o.to = o.from, true);
     }
     o.to = 0;
-    return parsePage(text.substr(0, dash), o.from) &&
-           (dash + 1 == text.size() || parsePage(text.substr(dash + 1), o.to));
+    return parseInt(text.substr(0, dash), o.from) &&
+           (dash + 1 == text.size() || (parseInt(text.substr(dash + 1), o.to) && o.to > 0));
 }
 
 // Short options that take a value may carry it attached: -oDIR, -f3.

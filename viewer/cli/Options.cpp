@@ -26,9 +26,13 @@ Options:
   --version            show the version
   -h, --help           show this text
 
-Exit status: 0 success, 1 a file could not be saved, 2 usage error, 3 a document could not
-be opened, 4 extract finished but images were skipped or written damaged, 130 or 143
-interrupted by SIGINT or SIGTERM. orlenta extract --help tells more.
+Exit status:
+  0 success
+  1 a file could not be saved
+  2 usage error
+  3 a document could not be opened
+  4 extract finished but pages or images were skipped or written damaged
+  130, 143 interrupted by SIGINT or SIGTERM
 )";
 
 const char kHostUsage[] = R"(Usage: orlenta [host options] COMMAND [arguments]
