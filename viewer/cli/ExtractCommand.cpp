@@ -95,7 +95,8 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     const std::string& file = o.files.front();
     const std::optional<std::string> password = readPassword(o);
     if (!password) {
-        std::fprintf(stderr, "orlenta: cannot read the password file %s\n",
+        std::fprintf(stderr,
+                     "orlenta: cannot read the password file %s\nTry 'orlenta extract --help'.\n",
                      o.passwordFile->c_str());
         return kExitUsage;
     }

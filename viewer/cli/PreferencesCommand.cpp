@@ -35,6 +35,8 @@ Options:
                                $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
   -h, --help                   show this text
 
+A value the dialog refuses (an output folder that does not exist) changes nothing.
+
 Exit status: 0 shown or changed, 1 they could not be read or changed, 2 usage error.
 )";
 
@@ -218,35 +220,16 @@ int runPreferences(const std::vector<std::string>& args, const Options& global) 
     }
     const std::string stored = storedConfigFolder(c->configDir);
     const fs::path file = fs::path(stored) / "Orlenta" / "Orlenta.dat";
-    std::error_code ec;
-    if (c->reset) {
-        fs::remove(file, ec);
-        if (ec) {
-            std::fprintf(stderr, "orlenta: cannot remove %s: %s\n", file.c_str(),
-                         ec.message().c_str());
-            return kExitSaveFailed;
-        }
+    // The plug-in works on a private copy (none, for --reset) and writes it when the host
+    // quits; a change is then put in place of the stored file, and a look leaves it as it was.
+    const bool change = c->any() || c->reset;
+    PrivatePreferences copy(stored, !c->reset);
+    if (!copy.problem().empty()) {
+        std::fprintf(stderr, "orlenta: %s\n", copy.problem().c_str());
+        return kExitSaveFailed;
     }
-    // Looking works on a copy, so that not even the tool window's state is written back;
-    // changing works on the stored file, which the plug-in writes when the host quits.
-    std::optional<PrivatePreferences> copy;
-    if (!c->any()) {
-        copy.emplace(stored);
-        if (!copy->problem().empty()) {
-            std::fprintf(stderr, "orlenta: %s\n", copy->problem().c_str());
-            return kExitSaveFailed;
-        }
-    } else {
-        setenv("XDG_CONFIG_HOME", stored.c_str(), 1);
-    }
-    PrivatePreferences scratch(stored);  // a private folder for the scratch document
-    const fs::path pdf = fs::path(scratch.folder()) / "preferences.pdf";
+    const fs::path pdf = fs::path(copy.folder()) / "preferences.pdf";
     std::ofstream(pdf, std::ios::binary) << kScratchPdf;
-    if (copy) {
-        setenv("XDG_CONFIG_HOME", copy->folder().c_str(), 1);
-    } else {
-        setenv("XDG_CONFIG_HOME", stored.c_str(), 1);
-    }
 
     Shown shown;
     bool ok = false;
@@ -273,12 +256,16 @@ int runPreferences(const std::vector<std::string>& args, const Options& global) 
         }
         SetMessageBoxObserver(nullptr);
         if (!ok) {
-            // Nothing taken: the plug-in keeps what it read, so quitting writes nothing new.
             std::fprintf(stderr, "orlenta: the preferences could not be %s\n",
-                         c->any() ? "changed" : "read");
+                         change ? "changed" : "read");
         }
     }
     if (!ok) {
+        return kExitSaveFailed;
+    }
+    std::string problem;
+    if (change && !copy.keepInto(stored, problem)) {
+        std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
         return kExitSaveFailed;
     }
     print(shown, file);

@@ -30,7 +30,7 @@ std::string storedConfigFolder(const std::optional<std::string>& configDir) {
     return std::string(home != nullptr ? home : "") + "/.config";
 }
 
-PrivatePreferences::PrivatePreferences(const std::string& storedFolder) {
+PrivatePreferences::PrivatePreferences(const std::string& storedFolder, bool copyStored) {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/orlenta-preferences-XXXXXX";
@@ -45,7 +45,7 @@ PrivatePreferences::PrivatePreferences(const std::string& storedFolder) {
     std::error_code ec;
     fs::create_directory(fs::path(folder_) / kAppFolder, ec);
     const fs::path stored = fs::path(storedFolder) / kAppFolder / kSettingsFile;
-    if (!ec && fs::exists(stored, ec)) {
+    if (!ec && copyStored && fs::exists(stored, ec)) {
         fs::copy_file(stored, fs::path(folder_) / kAppFolder / kSettingsFile, ec);
     }
     if (ec) {
@@ -53,6 +53,26 @@ PrivatePreferences::PrivatePreferences(const std::string& storedFolder) {
         return;
     }
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+}
+
+bool PrivatePreferences::keepInto(const std::string& storedFolder, std::string& problem) const {
+    const fs::path copy = fs::path(folder_) / kAppFolder / kSettingsFile;
+    const fs::path stored = fs::path(storedFolder) / kAppFolder / kSettingsFile;
+    const fs::path partial = stored.string() + ".partial";
+    std::error_code ec;
+    fs::create_directories(stored.parent_path(), ec);
+    if (!ec) {
+        fs::copy_file(copy, partial, fs::copy_options::overwrite_existing, ec);
+    }
+    if (!ec) {
+        fs::rename(partial, stored, ec);
+    }
+    if (ec) {
+        fs::remove(partial, ec);
+        problem = "cannot write the preferences " + stored.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 PrivatePreferences::~PrivatePreferences() {

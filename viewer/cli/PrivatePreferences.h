@@ -14,7 +14,8 @@ std::string storedConfigFolder(const std::optional<std::string>& configDir);
 
 class PrivatePreferences {
   public:
-    explicit PrivatePreferences(const std::string& storedFolder);
+    // copyStored false starts from no stored preferences: the plug-in's defaults.
+    explicit PrivatePreferences(const std::string& storedFolder, bool copyStored = true);
     ~PrivatePreferences();
     PrivatePreferences(const PrivatePreferences&) = delete;
     PrivatePreferences& operator=(const PrivatePreferences&) = delete;
@@ -22,6 +23,8 @@ class PrivatePreferences {
     // Empty when the copy is in place; else why not.
     const std::string& problem() const { return problem_; }
     const std::string& folder() const { return folder_; }
+    // Puts the copy, as the plug-in left it, in place of the stored file, whole or not at all.
+    bool keepInto(const std::string& storedFolder, std::string& problem) const;
 
   private:
     std::string folder_;
