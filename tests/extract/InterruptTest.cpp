@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <regex>
 
@@ -167,5 +169,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, ExtractInterrupted, testing::Values(SIGINT, SI
                          [](const auto& info) {
                              return std::string(info.param == SIGINT ? "Sigint" : "Sigterm");
                          });
+
+// With several documents the signal reaches the one being extracted through the first process:
+// it ends as a single run does, the documents not started are left, nothing private stays.
+TEST(ExtractInterrupted, SeveralDocumentsStopWithTheOneBeingWritten) {
+    TempDir dir;
+    const fs::path first = dir.file("first.pdf"), second = dir.file("second.pdf"),
+                   out = dir.file("out"), tmp = dir.file("tmp");
+    writeBigDocument(first, 40);
+    fs::copy_file(first, second);
+    fs::create_directories(tmp);
+    const char* oldTmp = std::getenv("TMPDIR");
+    const std::string keptTmp = oldTmp != nullptr ? oldTmp : "";
+    setenv("TMPDIR", tmp.c_str(), 1);
+    Child child({ORLENTA_EXE, "extract", first.string(), second.string(), "-o", out.string(),
+                 "--config-dir", dir.file("config").string(), "--no-subfolders"});
+    oldTmp != nullptr ? setenv("TMPDIR", keptTmp.c_str(), 1) : unsetenv("TMPDIR");
+    ASSERT_TRUE(child.waitFor("Page 3: image 1\n")) << child.err();
+    child.signal(SIGTERM);
+    EXPECT_EQ(child.finish(), 128 + SIGTERM) << child.err();
+    EXPECT_NE(child.err().find("orlenta: interrupted; "), std::string::npos) << child.err();
+    EXPECT_FALSE(fs::exists(out / "second.pdf"));
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+        EXPECT_TRUE(e.is_directory() || e.path().extension() == ".tif")
+            << "left behind: " << e.path();
+    }
+    EXPECT_TRUE(fs::is_empty(tmp)) << "a private preferences folder was left behind";
+    EXPECT_FALSE(fs::exists(dir.file("config/Orlenta")));
+}
 
 }  // namespace
