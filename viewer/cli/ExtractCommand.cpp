@@ -201,7 +201,9 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     if (script.failed() || script.pending() > 0) {
         // The dialog refused the options before anything was made: what it said has been
         // shown, and the folders made for the run go again.
-        folder.discard();
+        if (!output.documentFolder()) {
+            folder.discard();
+        }
         bool rangeRefused = false;
         for (const std::string& m : messages) {
             rangeRefused |= m.rfind("Please select an integer", 0) == 0;

@@ -73,7 +73,9 @@ std::size_t OutputFolder::moveIntoPlace(const std::string& made, std::string& pr
         std::error_code step;
         if (it->is_directory(step)) {
             fs::create_directories(target, step);
-        } else if (it->is_regular_file(step)) {
+        } else if (it->is_regular_file(step) &&
+                   (it->path().extension() == ".tif" || it->path().extension() == ".psd")) {
+            // Only complete files carry these names; anything else goes with the staging folder.
             fs::rename(it->path(), target, step);
             count += step ? 0 : 1;
         }

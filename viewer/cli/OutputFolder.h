@@ -26,9 +26,9 @@ class OutputFolder {
     // Where the files end up with overwrite: DIR/FILE.pdf.
     std::string finalFolder() const { return (output_ / documentName_).string(); }
 
-    // Removes the folders made for the run, when they are still empty.
+    // Removes the folders made for a run that did not start, when they are still empty.
     void discard();
-    // Renames every complete file below made into finalFolder(); returns how many are there.
+    // Renames every complete image file below made into finalFolder(); returns how many.
     std::size_t moveIntoPlace(const std::string& made, std::string& problem);
 
   private:

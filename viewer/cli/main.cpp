@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
 
     // The plug-in writes its preferences when the host quits; these commands change nothing.
     PrivatePreferences preferences(storedConfigFolder(std::nullopt));
+    if (!preferences.problem().empty()) {
+        std::fprintf(stderr, "orlenta: %s\n", preferences.problem().c_str());
+        return kExitSaveFailed;
+    }
     HostSession session(options->host, options->pluginPaths);
     if (command == "info") {
         return runInfo(options->arguments[0]);
