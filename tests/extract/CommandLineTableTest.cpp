@@ -4,11 +4,13 @@
 // one just built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
 #include "tests/extract/EncryptedPdf.h"
 #include "tests/extract/ExtractFixture.h"
+#include "viewer/cli/ExtractFiles.h"
 
 namespace {
 
@@ -128,6 +130,11 @@ std::vector<std::string> split(const std::string& line) {
     return words;
 }
 
+std::size_t rankOf(int status, const std::vector<int>& order) {
+    const std::size_t at = std::find(order.begin(), order.end(), status) - order.begin();
+    return at < 2 ? 0 : at;  // 130 and 143 stand level
+}
+
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
@@ -194,6 +201,20 @@ TEST(CommandLineTable, EveryLineGivesItsStatusAndOutput) {
     tiff.read(order.data(), 2);
     EXPECT_EQ(order, "MM");
     EXPECT_TRUE(fs::exists(dir.file("c/report.pdf/Page-10/Page-10_Image-1.tif")));
+}
+
+TEST(CommandLineTable, SeveralDocumentsGiveTheWorstStatusInTheDocumentedOrder) {
+    // From worst to best: interrupted, a file not saved, not opened, usage, incomplete, written.
+    const std::vector<int> order = {130, 143, 1, 3, 2, 4, 0};
+    for (std::size_t a = 0; a < order.size(); ++a) {
+        for (std::size_t b = a; b < order.size(); ++b) {
+            const int worse = viewer::cli::worstStatus(order[a], order[b]);
+            const int either = viewer::cli::worstStatus(order[b], order[a]);
+            EXPECT_TRUE(worse == order[a] || (a < 2 && b < 2)) << order[a] << " " << order[b];
+            EXPECT_EQ(rankOf(either, order), rankOf(worse, order));
+        }
+    }
+    EXPECT_EQ(viewer::cli::worstStatus(0, 139), 139) << "a crash is not success";
 }
 
 }  // namespace

@@ -43,4 +43,15 @@ TEST(CommandLine, MissingDocumentExitsWith3) {
     EXPECT_NE(r.err.find("cannot open /nonexistent/file.pdf"), std::string::npos) << r.err;
 }
 
+TEST(CommandLine, HostTestingOptionsHaveTheirOwnHelp) {
+    auto main = runProcess({ORLENTA_EXE, "--help"});
+    auto host = runProcess({ORLENTA_EXE, "help", "host"});
+    EXPECT_EQ(main.exitCode, 0);
+    EXPECT_EQ(host.exitCode, 0);
+    for (const char* flag : {"--host-version", "--no-edit", "--plugins", "--handshake-version"}) {
+        EXPECT_EQ(main.out.find(flag), std::string::npos) << flag;
+        EXPECT_NE(host.out.find(flag), std::string::npos) << flag;
+    }
+}
+
 }  // namespace
