@@ -22,6 +22,12 @@ Commands:
   plugins              load the plug-ins and say what became of each
   help [COMMAND|host]  show this text, a command's help, or the host-testing options
 
+Examples:
+  orlenta extract report.pdf -o out          every image, as out/report.pdf/Page-01/...
+  orlenta extract report.pdf -f 3 -l 5 --format psd
+  orlenta extract *.pdf -o out -j 4          four documents at a time
+  orlenta preferences --format psd           PSD from now on, unless told otherwise
+
 Options:
   --version            show the version
   -h, --help           show this text
