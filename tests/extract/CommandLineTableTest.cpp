@@ -48,6 +48,8 @@ const Row kRows[] = {
     {"extract",                                  2, "=",                                 "orlenta: extract needs a PDF file", ""},
     {"bogus",                                    2, "=",                                 "orlenta: unknown command bogus", ""},
     {"help bogus",                               2, "=",                                 "orlenta: no help on bogus", ""},
+    {"extract {dir}/report.pdf {dir}/./report.pdf --overwrite",
+                                                 2, "=",                                 "orlenta: --overwrite with two documents named report.pdf", ""},
     {"extract {dir}/report.pdf -f 0",            2, "=",                                 "orlenta: -f takes a page number, not 0", ""},
     // A range the document lacks: the dialog's words, and nothing is made
     {"extract {dir}/report.pdf -o {dir}/r/s --pages 11",

@@ -1,6 +1,7 @@
 #include "viewer/cli/ExtractOptions.h"
 
 #include <filesystem>
+#include <set>
 
 namespace viewer::cli {
 
@@ -244,6 +245,17 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
     if (o.files.empty()) {
         error = "extract needs a PDF file";
         return std::nullopt;
+    }
+    if (o.overwrite) {
+        // Two documents of one name would write into one folder, over each other's files.
+        std::set<std::string> names;
+        for (const std::string& f : o.files) {
+            if (!names.insert(std::filesystem::path(f).filename().string()).second) {
+                error = "--overwrite with two documents named " +
+                        std::filesystem::path(f).filename().string();
+                return std::nullopt;
+            }
+        }
     }
     if (o.password && o.passwordFile) {
         error = "give --password or --password-file, not both";
