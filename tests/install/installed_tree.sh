@@ -1,16 +1,15 @@
 #!/bin/sh
-# Installs the build tree into a fresh DESTDIR root, then runs the installed orlenta from
-# there: its libraries must resolve inside the root, it must find its plug-in from its own
-# location, and extract the sample into TIFF files libtiff reads.
-# Usage: installed_tree.sh BUILD_DIR SAMPLE.pdf
+# Runs the orlenta installed under ROOT (prefix /usr) from there: its libraries must resolve
+# inside the root, it must find its plug-in from its own location, and extract the sample into
+# TIFF files libtiff reads.
+# Usage: installed_tree.sh ROOT SAMPLE.pdf
 set -eu
-build=$1
+root=$1
 sample=$2
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 fail() { echo "installed tree: $*" >&2; exit 1; }
 
-DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 exe=$root/usr/bin/orlenta
 plugin=$root/usr/lib/orlenta/plug_ins/Orlenta.API
 for f in "$exe" "$plugin" "$root/usr/share/man/man1/orlenta.1.gz" \
@@ -31,13 +30,13 @@ for bin in "$exe" "$plugin"; do
   fi
 done
 
-export XDG_CONFIG_HOME="$root/config"
+export XDG_CONFIG_HOME="$scratch/config"
 report=$("$exe" plugins -v 2>&1) || fail "orlenta plugins failed: $report"
 echo "$report" | grep -q "$plugin" || fail "the installed plug-in was not loaded: $report"
 
-"$exe" extract "$sample" -o "$root/out" >/dev/null || fail "orlenta extract exited with $?"
+"$exe" extract "$sample" -o "$scratch/out" >/dev/null || fail "orlenta extract exited with $?"
 count=0
-for f in $(find "$root/out/$(basename "$sample")" -name '*.tif'); do
+for f in $(find "$scratch/out/$(basename "$sample")" -name '*.tif'); do
   tiffinfo "$f" >/dev/null 2>&1 || fail "$f is not a TIFF file libtiff reads"
   count=$((count + 1))
 done
