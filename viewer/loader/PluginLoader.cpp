@@ -45,7 +45,21 @@ std::string PluginLoader::defaultFolder() {
     if (ec) {
         return "plug_ins";
     }
-    return (exe.parent_path() / "plug_ins").string();
+    return folderBeside(exe.parent_path().string());
+}
+
+std::string PluginLoader::folderBeside(const std::string& executableFolder) {
+    // A build tree keeps the plug-ins beside the executable; an installed tree keeps them
+    // under lib/orlenta/ beside bin/. The build tree's folder wins, so that a build never
+    // picks up an older installed plug-in.
+    const std::filesystem::path exeDir(executableFolder);
+    const auto built = exeDir / "plug_ins";
+    const auto installed = exeDir / ".." / "lib" / "orlenta" / "plug_ins";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(built, ec) && std::filesystem::is_directory(installed, ec)) {
+        return installed.lexically_normal().string();
+    }
+    return built.string();
 }
 
 std::vector<std::string> PluginLoader::findPlugins(const std::string& folder) {

@@ -32,8 +32,11 @@ class PluginLoader {
   public:
     ~PluginLoader();
 
-    // The plug_ins folder beside the running executable.
+    // The plug-in folder of the running executable (see folderBeside).
     static std::string defaultFolder();
+    // The plug-in folder for an executable in executableFolder: plug_ins beside it in a build
+    // tree, ../lib/orlenta/plug_ins when installed. With neither present, the first.
+    static std::string folderBeside(const std::string& executableFolder);
     // Every *.API file of folder, in name order.
     static std::vector<std::string> findPlugins(const std::string& folder);
 
