@@ -31,7 +31,7 @@ for bin in "$exe" "$plugin"; do
 done
 
 export XDG_CONFIG_HOME="$scratch/config"
-report=$("$exe" plugins -v 2>&1) || fail "orlenta plugins failed: $report"
+report=$("$exe" plugins 2>&1) || fail "orlenta plugins failed: $report"
 echo "$report" | grep -q "$plugin" || fail "the installed plug-in was not loaded: $report"
 
 "$exe" extract "$sample" -o "$scratch/out" >/dev/null || fail "orlenta extract exited with $?"

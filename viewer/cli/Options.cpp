@@ -48,7 +48,8 @@ limits on what one document may make it decode. They come before the command.
 
 Plug-ins:
   --plugins PATH            a plug-in file (*.API) or a folder of them; may be repeated.
-                            Default: the plug_ins folder beside the executable.
+                            Default: the plug_ins folder beside the executable, or
+                            ../lib/orlenta/plug_ins when installed.
 Host behaviour:
   --host-version M.N        report host version M.N (default 4.0)
   --no-edit                 report a viewer that cannot edit documents
