@@ -1,0 +1,353 @@
+#include "plugin/render/ThumbnailRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "plugin/render/ColorConvert.h"
+#include "plugin/render/Thumbnail.h"
+
+namespace {
+
+// Uniform fills of images that cannot be shown: averaging gives a light gray, replication a
+// mid gray (also used for ICCBased and Indexed spaces of an unsupported component count).
+constexpr std::uint8_t kAveragedFill = 200;
+constexpr std::uint8_t kReplicatedFill = 128;
+
+using Palette = std::array<std::uint8_t, 256 * 4>;
+
+// Colour-table entries, four bytes each, for every possible sample value. Indices beyond
+// hival take the last entry (PDF clamps out-of-range indices); a missing table reads as 0.
+Palette normalisedPalette(const ColorTable& table, int bytesPerEntry) {
+    Palette palette{};
+    if (table.entryCount <= 0 || table.baseComponents <= 0) {
+        return palette;
+    }
+    const int copied = std::min(bytesPerEntry, table.baseComponents);
+    for (int index = 0; index < 256; ++index) {
+        const int entry = std::min(index, table.entryCount - 1);
+        const std::size_t from = static_cast<std::size_t>(entry) * table.baseComponents;
+        for (int c = 0; c < copied; ++c) {
+            palette[static_cast<std::size_t>(index) * 4 + c] = table.bytes[from + c];
+        }
+    }
+    return palette;
+}
+
+// Splits `source` items into `parts` runs with the accumulator rule: every run gets
+// source div parts items, and one more each time the running remainder reaches parts.
+std::vector<int> runLengths(int source, int parts) {
+    std::vector<int> runs(static_cast<std::size_t>(parts));
+    const int base = source / parts;
+    const int remainder = source % parts;
+    int accumulator = 0;
+    for (int& run : runs) {
+        accumulator += remainder;
+        run = base;
+        if (accumulator >= parts) {
+            accumulator -= parts;
+            ++run;
+        }
+    }
+    return runs;
+}
+
+Rgb averagedColour(RenderPath path, const std::uint64_t* sums, std::uint64_t count,
+                   std::uint64_t scale) {
+    const bool fromTable = tableComponents(path) > 0;
+    auto average = [&](int c) {
+        return static_cast<std::uint8_t>((fromTable ? sums[c] : scale * sums[c]) / count);
+    };
+    switch (path) {
+        case RenderPath::Gray: {
+            const std::uint8_t v = average(0);
+            return Rgb{v, v, v};
+        }
+        case RenderPath::InvertedGray: {
+            const std::uint8_t v = 255 - average(0);
+            return Rgb{v, v, v};
+        }
+        case RenderPath::Rgb:
+        case RenderPath::IndexedRgb:
+            return Rgb{average(0), average(1), average(2)};
+        case RenderPath::Cmyk:
+        case RenderPath::IndexedCmyk:
+            return cmykToRgb(average(0), average(1), average(2), average(3));
+        case RenderPath::Lab:
+        case RenderPath::IndexedLab:
+            return labToRgb(average(0), average(1), average(2));
+        case RenderPath::Unrenderable:
+            break;
+    }
+    return Rgb{kAveragedFill, kAveragedFill, kAveragedFill};
+}
+
+Rgb replicatedColour(RenderPath path, const std::uint8_t* samples, int scale,
+                     const Palette& palette) {
+    auto v = [&](int c) { return static_cast<double>(samples[c] * scale); };
+    const std::uint8_t* entry = palette.data() + static_cast<std::size_t>(samples[0]) * 4;
+    switch (path) {
+        case RenderPath::Gray: {
+            const auto g = static_cast<std::uint8_t>(samples[0] * scale);
+            return Rgb{g, g, g};
+        }
+        case RenderPath::InvertedGray: {
+            const auto g = static_cast<std::uint8_t>(255 - samples[0] * scale);
+            return Rgb{g, g, g};
+        }
+        case RenderPath::Rgb:
+            return Rgb{static_cast<std::uint8_t>(v(0)), static_cast<std::uint8_t>(v(1)),
+                       static_cast<std::uint8_t>(v(2))};
+        case RenderPath::Cmyk:
+            return cmykToRgb(v(0), v(1), v(2), v(3));
+        case RenderPath::Lab:
+            return labToRgb(v(0), v(1), v(2));
+        case RenderPath::IndexedRgb:
+            return Rgb{entry[0], entry[1], entry[2]};
+        case RenderPath::IndexedCmyk:
+            return cmykToRgb(entry[0], entry[1], entry[2], entry[3]);
+        case RenderPath::IndexedLab:
+            return labToRgb(entry[0], entry[1], entry[2]);
+        case RenderPath::Unrenderable:
+            break;
+    }
+    return Rgb{kReplicatedFill, kReplicatedFill, kReplicatedFill};
+}
+
+void put(std::uint8_t* out, Rgb colour) {
+    out[0] = colour.r;
+    out[1] = colour.g;
+    out[2] = colour.b;
+}
+
+// Adds `pixels` pixels of `components` samples, or of their colour-table entries, to sums.
+template <int Components>
+const std::uint8_t* addSamples(const std::uint8_t* samples, int pixels, std::uint64_t* sums) {
+    for (int p = 0; p < pixels; ++p) {
+        for (int c = 0; c < Components; ++c) {
+            sums[c] += samples[c];
+        }
+        samples += Components;
+    }
+    return samples;
+}
+
+template <int TableBytes>
+const std::uint8_t* addEntries(const std::uint8_t* samples, int pixels, std::uint64_t* sums,
+                               const Palette& palette) {
+    for (int p = 0; p < pixels; ++p) {
+        const std::uint8_t* entry = palette.data() + static_cast<std::size_t>(*samples++) * 4;
+        for (int c = 0; c < TableBytes; ++c) {
+            sums[c] += entry[c];
+        }
+    }
+    return samples;
+}
+
+void addSampleRow(RenderPath path, const std::uint8_t* samples, const std::vector<int>& columns,
+                  std::vector<std::uint64_t>& sums, const Palette& palette) {
+    std::uint64_t* sum = sums.data();
+    for (const int pixels : columns) {
+        switch (path) {
+            case RenderPath::Gray:
+            case RenderPath::InvertedGray:
+                samples = addSamples<1>(samples, pixels, sum);
+                break;
+            case RenderPath::Rgb:
+            case RenderPath::Lab:
+                samples = addSamples<3>(samples, pixels, sum);
+                break;
+            case RenderPath::Cmyk:
+                samples = addSamples<4>(samples, pixels, sum);
+                break;
+            case RenderPath::IndexedRgb:
+            case RenderPath::IndexedLab:
+                samples = addEntries<3>(samples, pixels, sum, palette);
+                break;
+            case RenderPath::IndexedCmyk:
+                samples = addEntries<4>(samples, pixels, sum, palette);
+                break;
+            case RenderPath::Unrenderable:
+                break;
+        }
+        sum += 4;
+    }
+}
+
+// The 1 bits among `count` bits of a packed row from bit `first` on, most significant first.
+std::uint64_t onesIn(const std::uint8_t* bytes, std::size_t first, std::size_t count) {
+    std::uint64_t ones = 0;
+    std::size_t bit = first;
+    const std::size_t end = first + count;
+    for (; bit < end && (bit & 7) != 0; ++bit) {
+        ones += (bytes[bit >> 3] >> (7 - (bit & 7))) & 1u;
+    }
+    for (; end - bit >= 64; bit += 64) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + (bit >> 3), sizeof word);
+        ones += static_cast<std::uint64_t>(__builtin_popcountll(word));
+    }
+    for (; end - bit >= 8; bit += 8) {
+        ones += static_cast<std::uint64_t>(__builtin_popcount(bytes[bit >> 3]));
+    }
+    for (; bit < end; ++bit) {
+        ones += (bytes[bit >> 3] >> (7 - (bit & 7))) & 1u;
+    }
+    return ones;
+}
+
+// A 1-bit sample is 0 or 1, so a column's sum is the count of its 1 bits.
+void addBitCounts(const std::uint8_t* packed, const std::vector<int>& columns,
+                  std::vector<std::uint64_t>& sums) {
+    std::size_t bit = 0;
+    std::uint64_t* sum = sums.data();
+    for (const int pixels : columns) {
+        *sum += onesIn(packed, bit, static_cast<std::size_t>(pixels));
+        bit += static_cast<std::size_t>(pixels);
+        sum += 4;
+    }
+}
+
+// Whether a pass over the image's rows fits the row buffer limit: its packed rows (as the
+// image's size and depth give them, and as the host's data length does) and its unpacked rows.
+bool rowsFit(const PageImage& image, RenderPath path) {
+    const auto components = static_cast<std::uint64_t>(sampleComponents(path));
+    const auto samples = static_cast<std::uint64_t>(image.width) * components;
+    const std::uint64_t unpacked = samples + 8 * components;  // as the unpacked row is sized
+    std::uint64_t bits = 0;
+    if (image.bitsPerComponent <= 0 ||
+        __builtin_mul_overflow(samples, static_cast<std::uint64_t>(image.bitsPerComponent),
+                               &bits) ||
+        bits / 8 + 1 > kMaxThumbnailRowBytes || unpacked > kMaxThumbnailRowBytes) {
+        return false;
+    }
+    return image.rowByteCount() <= kMaxThumbnailRowBytes;
+}
+
+}  // namespace
+
+RenderPath thumbnailReadingPath(const PageImage& image) {
+    RenderPath path = renderPathFor(image.colorSpaceInfo);
+    if (image.width <= 0 || image.height <= 0 || path == RenderPath::Unrenderable) {
+        return RenderPath::Unrenderable;
+    }
+    if (image.componentCount() != sampleComponents(path) || !rowsFit(image, path)) {
+        return RenderPath::Unrenderable;
+    }
+    return path;
+}
+
+ThumbnailRenderer::ThumbnailRenderer(const PageImage& image, int width, int height)
+    : image_(image),
+      path_(thumbnailReadingPath(image)),
+      width_(width),
+      enlarge_(width > image.width || height > image.height) {
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 3;
+    if (path_ == RenderPath::Unrenderable) {
+        const bool noPixels = image.width <= 0 || image.height <= 0;
+        result_.assign(bytes, enlarge_ && !noPixels ? kReplicatedFill : kAveragedFill);
+        return;
+    }
+    result_.resize(bytes);
+    rowsLeft_ = image.height;
+    if (const int tableBytes = tableComponents(path_); tableBytes > 0) {
+        palette_ = normalisedPalette(image.colorSpaceInfo.readColorTable(), tableBytes);
+    }
+    scale_ = image.sampleScale();
+    if (enlarge_) {
+        rowBase_ = height / image.height;
+        rowRemainder_ = height % image.height;
+        return;
+    }
+    rowRuns_ = runLengths(image.height, height);
+    columnRuns_ = runLengths(image.width, width);
+    sums_.assign(static_cast<std::size_t>(width) * 4, 0);
+    countsBits_ = (path_ == RenderPath::Gray || path_ == RenderPath::InvertedGray) &&
+                  image.bitsPerComponent == 1;
+}
+
+const std::uint8_t* ThumbnailRenderer::samplesOf(const std::uint8_t* packed,
+                                                 const std::uint8_t* unpacked) {
+    if (unpacked != nullptr) {
+        return unpacked;
+    }
+    if (unpacked_.empty()) {
+        const auto components = static_cast<std::size_t>(image_.componentCount());
+        unpacked_.resize(components * (static_cast<std::size_t>(image_.width) + 8));
+    }
+    image_.unpackRow(packed, unpacked_.data());
+    return unpacked_.data();
+}
+
+void ThumbnailRenderer::addRow(const std::uint8_t* packed, const std::uint8_t* unpacked) {
+    if (path_ == RenderPath::Unrenderable || rowsLeft_ <= 0) {
+        return;
+    }
+    --rowsLeft_;
+    if (enlarge_) {
+        addReplicated(packed, unpacked);
+    } else {
+        addAveraged(packed, unpacked);
+    }
+}
+
+void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8_t* unpacked) {
+    if (countsBits_) {
+        addBitCounts(packed, columnRuns_, sums_);
+    } else {
+        addSampleRow(path_, samplesOf(packed, unpacked), columnRuns_, sums_, palette_);
+    }
+    const int rowCount = rowRuns_[rowRun_];
+    if (++rowsInRun_ < rowCount) {
+        return;
+    }
+    for (int x = 0; x < width_; ++x) {
+        const std::uint64_t count =
+            static_cast<std::uint64_t>(columnRuns_[static_cast<std::size_t>(x)]) * rowCount;
+        put(&result_[out_],
+            averagedColour(path_, &sums_[static_cast<std::size_t>(x) * 4], count, scale_));
+        out_ += 3;
+    }
+    std::fill(sums_.begin(), sums_.end(), 0);
+    rowsInRun_ = 0;
+    ++rowRun_;
+}
+
+void ThumbnailRenderer::addReplicated(const std::uint8_t* packed, const std::uint8_t* unpacked) {
+    int rowCount = rowBase_;
+    rowAccumulator_ += rowRemainder_;
+    if (rowAccumulator_ >= image_.height) {
+        rowAccumulator_ -= image_.height;
+        ++rowCount;
+    }
+    if (rowCount == 0) {
+        return;
+    }
+    const std::uint8_t* samples = samplesOf(packed, unpacked);
+    const int components = sampleComponents(path_);
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    const std::size_t first = out_;
+    // The columns follow the image's width, so they are counted out as the pixels go by.
+    const int columnBase = width_ / image_.width;
+    const int columnRemainder = width_ % image_.width;
+    int columnAccumulator = 0;
+    for (int x = 0; x < image_.width; ++x) {
+        int columnCount = columnBase;
+        columnAccumulator += columnRemainder;
+        if (columnAccumulator >= image_.width) {
+            columnAccumulator -= image_.width;
+            ++columnCount;
+        }
+        if (columnCount > 0) {
+            const Rgb colour = replicatedColour(path_, samples, scale_, palette_);
+            for (int c = 0; c < columnCount; ++c) {
+                put(&result_[out_], colour);
+                out_ += 3;
+            }
+        }
+        samples += components;
+    }
+    for (int r = 1; r < rowCount; ++r) {
+        std::memcpy(&result_[out_], &result_[first], rowBytes);
+        out_ += rowBytes;
+    }
+}
