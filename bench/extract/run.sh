@@ -6,7 +6,8 @@
 #   BUILD_DIR     a Release build holding orlenta and bench/decode_bound/bench_decode_bound
 #   --repeats N   runs of each command per PDF; the median time is reported (default 3)
 #   --thumbnail   also run orlenta extract with --thumbnail
-#   --psd         also run orlenta extract with --format psd
+#   --psd         also run orlenta extract with --format psd (and with --thumbnail too, when
+#                 both are given)
 #   NAME          benchmark PDFs to run (default all six): big-rgb big-cmyk big-gray1 dct-rgb
 #                 many-small huge-one
 # Environment:
@@ -71,6 +72,7 @@ if "$orlenta" extract --help >/dev/null 2>&1; then
   labels+=(tiff)
   [ $with_thumbnail -eq 0 ] || labels+=(tiff+thumb)
   [ $with_psd -eq 0 ] || labels+=(psd)
+  [ $with_psd -eq 0 ] || [ $with_thumbnail -eq 0 ] || labels+=(psd+thumb)
 else
   echo "note: '$orlenta extract --help' failed; orlenta extract is not measured"
 fi
@@ -85,6 +87,7 @@ set_command() {
     tiff) cmd=("${extract[@]}" --format tiff --no-thumbnail) ;;
     tiff+thumb) cmd=("${extract[@]}" --format tiff --thumbnail) ;;
     psd) cmd=("${extract[@]}" --format psd --no-thumbnail) ;;
+    psd+thumb) cmd=("${extract[@]}" --format psd --thumbnail) ;;
   esac
 }
 

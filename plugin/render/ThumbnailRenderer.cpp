@@ -51,11 +51,36 @@ std::vector<int> runLengths(int source, int parts) {
     return runs;
 }
 
+// floor(n / d), exactly. One reciprocal serves every component of a pixel: an integer
+// division per component cost more than all the summing of a small image. Below 2^32 the
+// product is off by at most one, which the multiplications settle.
+class Divider {
+  public:
+    explicit Divider(std::uint64_t d) : d_(d), inverse_(1.0 / static_cast<double>(d)) {}
+    std::uint64_t operator()(std::uint64_t n) const {
+        if (n >= (std::uint64_t{1} << 32)) {
+            return n / d_;
+        }
+        auto q = static_cast<std::uint64_t>(static_cast<double>(n) * inverse_);
+        if (q * d_ > n) {
+            --q;
+        } else if ((q + 1) * d_ <= n) {
+            ++q;
+        }
+        return q;
+    }
+
+  private:
+    std::uint64_t d_;
+    double inverse_;
+};
+
 Rgb averagedColour(RenderPath path, const std::uint64_t* sums, std::uint64_t count,
                    std::uint64_t scale) {
     const bool fromTable = tableComponents(path) > 0;
+    const Divider divide(count);
     auto average = [&](int c) {
-        return static_cast<std::uint8_t>((fromTable ? sums[c] : scale * sums[c]) / count);
+        return static_cast<std::uint8_t>(divide(fromTable ? sums[c] : scale * sums[c]));
     };
     switch (path) {
         case RenderPath::Gray: {
@@ -119,57 +144,63 @@ void put(std::uint8_t* out, Rgb colour) {
     out[2] = colour.b;
 }
 
-// Adds `pixels` pixels of `components` samples, or of their colour-table entries, to sums.
+// Adds each column's run of pixels of a row to the column's sums (four per column): their
+// samples, or their colour-table entries. The family is chosen once a row, not once a column.
 template <int Components>
-const std::uint8_t* addSamples(const std::uint8_t* samples, int pixels, std::uint64_t* sums) {
-    for (int p = 0; p < pixels; ++p) {
-        for (int c = 0; c < Components; ++c) {
-            sums[c] += samples[c];
+void addSampleColumns(const std::uint8_t* samples, const std::vector<int>& columns,
+                      std::uint64_t* sums) {
+    for (const int pixels : columns) {
+        std::uint64_t column[Components] = {};
+        for (int p = 0; p < pixels; ++p) {
+            for (int c = 0; c < Components; ++c) {
+                column[c] += samples[c];
+            }
+            samples += Components;
         }
-        samples += Components;
+        for (int c = 0; c < Components; ++c) {
+            sums[c] += column[c];
+        }
+        sums += 4;
     }
-    return samples;
 }
 
 template <int TableBytes>
-const std::uint8_t* addEntries(const std::uint8_t* samples, int pixels, std::uint64_t* sums,
-                               const Palette& palette) {
-    for (int p = 0; p < pixels; ++p) {
-        const std::uint8_t* entry = palette.data() + static_cast<std::size_t>(*samples++) * 4;
-        for (int c = 0; c < TableBytes; ++c) {
-            sums[c] += entry[c];
+void addEntryColumns(const std::uint8_t* samples, const std::vector<int>& columns,
+                     std::uint64_t* sums, const Palette& palette) {
+    for (const int pixels : columns) {
+        for (int p = 0; p < pixels; ++p) {
+            const std::uint8_t* entry = palette.data() + static_cast<std::size_t>(*samples++) * 4;
+            for (int c = 0; c < TableBytes; ++c) {
+                sums[c] += entry[c];
+            }
         }
+        sums += 4;
     }
-    return samples;
 }
 
 void addSampleRow(RenderPath path, const std::uint8_t* samples, const std::vector<int>& columns,
                   std::vector<std::uint64_t>& sums, const Palette& palette) {
-    std::uint64_t* sum = sums.data();
-    for (const int pixels : columns) {
-        switch (path) {
-            case RenderPath::Gray:
-            case RenderPath::InvertedGray:
-                samples = addSamples<1>(samples, pixels, sum);
-                break;
-            case RenderPath::Rgb:
-            case RenderPath::Lab:
-                samples = addSamples<3>(samples, pixels, sum);
-                break;
-            case RenderPath::Cmyk:
-                samples = addSamples<4>(samples, pixels, sum);
-                break;
-            case RenderPath::IndexedRgb:
-            case RenderPath::IndexedLab:
-                samples = addEntries<3>(samples, pixels, sum, palette);
-                break;
-            case RenderPath::IndexedCmyk:
-                samples = addEntries<4>(samples, pixels, sum, palette);
-                break;
-            case RenderPath::Unrenderable:
-                break;
-        }
-        sum += 4;
+    switch (path) {
+        case RenderPath::Gray:
+        case RenderPath::InvertedGray:
+            addSampleColumns<1>(samples, columns, sums.data());
+            break;
+        case RenderPath::Rgb:
+        case RenderPath::Lab:
+            addSampleColumns<3>(samples, columns, sums.data());
+            break;
+        case RenderPath::Cmyk:
+            addSampleColumns<4>(samples, columns, sums.data());
+            break;
+        case RenderPath::IndexedRgb:
+        case RenderPath::IndexedLab:
+            addEntryColumns<3>(samples, columns, sums.data(), palette);
+            break;
+        case RenderPath::IndexedCmyk:
+            addEntryColumns<4>(samples, columns, sums.data(), palette);
+            break;
+        case RenderPath::Unrenderable:
+            break;
     }
 }
 
