@@ -15,6 +15,10 @@ constexpr std::uint8_t kReplicatedFill = 128;
 
 using Palette = std::array<std::uint8_t, 256 * 4>;
 
+// The most samples of a row that are summed per image column (4 MiB of sums); wider images
+// add each row to the thumbnail's columns directly.
+constexpr std::size_t kMaxColumnSums = std::size_t{1} << 20;
+
 // Colour-table entries, four bytes each, for every possible sample value. Indices beyond
 // hival take the last entry (PDF clamps out-of-range indices); a missing table reads as 0.
 Palette normalisedPalette(const ColorTable& table, int bytesPerEntry) {
@@ -75,10 +79,10 @@ class Divider {
     double inverse_;
 };
 
-Rgb averagedColour(RenderPath path, const std::uint64_t* sums, std::uint64_t count,
+// `divide` divides by the number of image pixels the thumbnail pixel covers.
+Rgb averagedColour(RenderPath path, const std::uint64_t* sums, const Divider& divide,
                    std::uint64_t scale) {
     const bool fromTable = tableComponents(path) > 0;
-    const Divider divide(count);
     auto average = [&](int c) {
         return static_cast<std::uint8_t>(divide(fromTable ? sums[c] : scale * sums[c]));
     };
@@ -204,6 +208,22 @@ void addSampleRow(RenderPath path, const std::uint8_t* samples, const std::vecto
     }
 }
 
+// Adds each column's run of summed image columns to the column's sums (four per column).
+void addColumnSums(int components, const std::vector<std::uint32_t>& columnSums,
+                   const std::vector<int>& columns, std::vector<std::uint64_t>& sums) {
+    const std::uint32_t* from = columnSums.data();
+    std::uint64_t* sum = sums.data();
+    for (const int pixels : columns) {
+        for (int p = 0; p < pixels; ++p) {
+            for (int c = 0; c < components; ++c) {
+                sum[c] += from[c];
+            }
+            from += components;
+        }
+        sum += 4;
+    }
+}
+
 // The 1 bits among `count` bits of a packed row from bit `first` on, most significant first.
 std::uint64_t onesIn(const std::uint8_t* bytes, std::size_t first, std::size_t count) {
     std::uint64_t ones = 0;
@@ -294,6 +314,12 @@ ThumbnailRenderer::ThumbnailRenderer(const PageImage& image, int width, int heig
     sums_.assign(static_cast<std::size_t>(width) * 4, 0);
     countsBits_ = (path_ == RenderPath::Gray || path_ == RenderPath::InvertedGray) &&
                   image.bitsPerComponent == 1;
+    // A sample is at most 255, so a run of fewer than 2^24 rows fits 32-bit column sums.
+    const auto rowSamples = static_cast<std::size_t>(image.width) * sampleComponents(path_);
+    if (!countsBits_ && tableComponents(path_) == 0 && rowSamples <= kMaxColumnSums &&
+        image.height / height < (1 << 24) - 1) {
+        columnSums_.assign(rowSamples, 0);
+    }
 }
 
 const std::uint8_t* ThumbnailRenderer::samplesOf(const std::uint8_t* packed,
@@ -324,6 +350,13 @@ void ThumbnailRenderer::addRow(const std::uint8_t* packed, const std::uint8_t* u
 void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8_t* unpacked) {
     if (countsBits_) {
         addBitCounts(packed, columnRuns_, sums_);
+    } else if (!columnSums_.empty()) {
+        const std::uint8_t* samples = samplesOf(packed, unpacked);
+        std::uint32_t* sums = columnSums_.data();
+        const std::size_t n = columnSums_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            sums[i] += samples[i];
+        }
     } else {
         addSampleRow(path_, samplesOf(packed, unpacked), columnRuns_, sums_, palette_);
     }
@@ -331,11 +364,22 @@ void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8
     if (++rowsInRun_ < rowCount) {
         return;
     }
+    if (!columnSums_.empty()) {
+        addColumnSums(sampleComponents(path_), columnSums_, columnRuns_, sums_);
+        std::fill(columnSums_.begin(), columnSums_.end(), 0);
+    }
+    // A row's columns cover one of two pixel counts, so the divider changes rarely.
+    std::uint64_t dividing = 1;
+    Divider divide(dividing);
     for (int x = 0; x < width_; ++x) {
         const std::uint64_t count =
             static_cast<std::uint64_t>(columnRuns_[static_cast<std::size_t>(x)]) * rowCount;
+        if (count != dividing) {
+            dividing = count;
+            divide = Divider(count);
+        }
         put(&result_[out_],
-            averagedColour(path_, &sums_[static_cast<std::size_t>(x) * 4], count, scale_));
+            averagedColour(path_, &sums_[static_cast<std::size_t>(x) * 4], divide, scale_));
         out_ += 3;
     }
     std::fill(sums_.begin(), sums_.end(), 0);

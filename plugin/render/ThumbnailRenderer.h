@@ -55,6 +55,9 @@ class ThumbnailRenderer {
     std::vector<std::uint64_t> sums_;
     std::size_t rowRun_ = 0;
     int rowsInRun_ = 0;
+    // Samples of a run of rows summed per image column first, when that row of sums is small:
+    // adding whole rows is cheap, and the columns are walked once a thumbnail row.
+    std::vector<std::uint32_t> columnSums_;
 
     // Block replication: the row accumulator, counted out as the image rows go by.
     int rowBase_ = 0;
