@@ -65,7 +65,9 @@ class Divider {
         if (n >= (std::uint64_t{1} << 32)) {
             return n / d_;
         }
-        auto q = static_cast<std::uint64_t>(static_cast<double>(n) * inverse_);
+        // Signed conversions: n and the quotient fit, and they need no range test.
+        auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>(
+            static_cast<double>(static_cast<std::int64_t>(n)) * inverse_));
         if (q * d_ > n) {
             --q;
         } else if ((q + 1) * d_ <= n) {
@@ -209,18 +211,38 @@ void addSampleRow(RenderPath path, const std::uint8_t* samples, const std::vecto
 }
 
 // Adds each column's run of summed image columns to the column's sums (four per column).
-void addColumnSums(int components, const std::vector<std::uint32_t>& columnSums,
-                   const std::vector<int>& columns, std::vector<std::uint64_t>& sums) {
-    const std::uint32_t* from = columnSums.data();
-    std::uint64_t* sum = sums.data();
+template <int Components>
+void addColumnSumsOf(const std::uint32_t* from, const std::vector<int>& columns,
+                     std::uint64_t* sum) {
     for (const int pixels : columns) {
+        std::uint64_t column[Components] = {};
         for (int p = 0; p < pixels; ++p) {
-            for (int c = 0; c < components; ++c) {
-                sum[c] += from[c];
+            for (int c = 0; c < Components; ++c) {
+                column[c] += from[c];
             }
-            from += components;
+            from += Components;
+        }
+        for (int c = 0; c < Components; ++c) {
+            sum[c] += column[c];
         }
         sum += 4;
+    }
+}
+
+void addColumnSums(int components, const std::vector<std::uint32_t>& columnSums,
+                   const std::vector<int>& columns, std::vector<std::uint64_t>& sums) {
+    switch (components) {
+        case 1:
+            addColumnSumsOf<1>(columnSums.data(), columns, sums.data());
+            break;
+        case 3:
+            addColumnSumsOf<3>(columnSums.data(), columns, sums.data());
+            break;
+        case 4:
+            addColumnSumsOf<4>(columnSums.data(), columns, sums.data());
+            break;
+        default:
+            break;  // no sample path has another count
     }
 }
 
