@@ -343,6 +343,29 @@ TEST(Thumbnail, OneBitAveragesMatchEightBitSamplesOfTheSamePixels) {
     }
 }
 
+// Rows too wide to sum per image column are added to the thumbnail's columns directly; both
+// ways give the same averages.
+TEST(Thumbnail, VeryWideRowsAverageTheirColumnRunsToo) {
+    constexpr int kWidth = 1'100'000;  // more samples than are summed per image column
+    Bytes data(2 * kWidth, 0);
+    for (int y = 0; y < 2; ++y) {
+        std::fill(data.begin() + y * kWidth + kWidth / 2, data.begin() + (y + 1) * kWidth,
+                  static_cast<std::uint8_t>(200 + y));
+    }
+    FakeHost host;
+    PageImage image = makeImage(host, {kGray, kWidth, 2, 8, data});
+    Bytes expected(50, 0);
+    expected.insert(expected.end(), 50, 200);  // (200 + 201) / 2, truncated
+    EXPECT_EQ(grays(renderThumbnail(image, 100, 1)), expected);
+    PageImage narrow = makeImage(host, {kGray, 1000, 2, 8, [] {
+                                            Bytes d(2000, 0);
+                                            std::fill(d.begin() + 500, d.begin() + 1000, 200);
+                                            std::fill(d.begin() + 1500, d.end(), 201);
+                                            return d;
+                                        }()});
+    EXPECT_EQ(grays(renderThumbnail(narrow, 100, 1)), expected);
+}
+
 TEST(Thumbnail, AStencilMaskIsBlackWhereItPaints) {
     FakeHost host;
     PageImage mask =
