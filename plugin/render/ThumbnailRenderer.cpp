@@ -246,36 +246,36 @@ void addColumnSums(int components, const std::vector<std::uint32_t>& columnSums,
     }
 }
 
-// The 1 bits among `count` bits of a packed row from bit `first` on, most significant first.
-std::uint64_t onesIn(const std::uint8_t* bytes, std::size_t first, std::size_t count) {
-    std::uint64_t ones = 0;
-    std::size_t bit = first;
-    const std::size_t end = first + count;
-    for (; bit < end && (bit & 7) != 0; ++bit) {
-        ones += (bytes[bit >> 3] >> (7 - (bit & 7))) & 1u;
-    }
-    for (; end - bit >= 64; bit += 64) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + (bit >> 3), sizeof word);
-        ones += static_cast<std::uint64_t>(__builtin_popcountll(word));
-    }
-    for (; end - bit >= 8; bit += 8) {
-        ones += static_cast<std::uint64_t>(__builtin_popcount(bytes[bit >> 3]));
-    }
-    for (; bit < end; ++bit) {
-        ones += (bytes[bit >> 3] >> (7 - (bit & 7))) & 1u;
-    }
-    return ones;
-}
-
-// A 1-bit sample is 0 or 1, so a column's sum is the count of its 1 bits.
-void addBitCounts(const std::uint8_t* packed, const std::vector<int>& columns,
-                  std::vector<std::uint64_t>& sums) {
+// A 1-bit sample is 0 or 1, so a column's sum is the count of its 1 bits: the difference of
+// the counts before its end and before its start, walking the row once, eight bytes at a time.
+// Built twice, and chosen when the library loads: with the processor's popcount instruction
+// where it has one, and for the baseline the build targets, where the count is a library call.
+__attribute__((target_clones("popcnt", "default"))) void addBitCounts(
+    const std::uint8_t* packed, const std::vector<int>& columns, std::vector<std::uint64_t>& sums) {
+    std::size_t byte = 0;
+    std::uint64_t wholeBytes = 0;  // the 1 bits of packed[0, byte)
     std::size_t bit = 0;
+    std::uint64_t before = 0;
     std::uint64_t* sum = sums.data();
     for (const int pixels : columns) {
-        *sum += onesIn(packed, bit, static_cast<std::size_t>(pixels));
         bit += static_cast<std::size_t>(pixels);
+        const std::size_t target = bit >> 3;
+        for (; target - byte >= 8; byte += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, packed + byte, sizeof word);
+            wholeBytes += static_cast<std::uint64_t>(__builtin_popcountll(word));
+        }
+        for (; byte < target; ++byte) {
+            wholeBytes += static_cast<std::uint64_t>(__builtin_popcount(packed[byte]));
+        }
+        std::uint64_t through = wholeBytes;
+        if (const unsigned partial = bit & 7; partial != 0) {
+            // The leading bits of the byte holding the column's end.
+            through +=
+                static_cast<std::uint64_t>(__builtin_popcount(packed[target] >> (8 - partial)));
+        }
+        *sum += through - before;
+        before = through;
         sum += 4;
     }
 }

@@ -354,8 +354,8 @@ TEST(Thumbnail, VeryWideRowsAverageTheirColumnRunsToo) {
     }
     FakeHost host;
     PageImage image = makeImage(host, {kGray, kWidth, 2, 8, data});
-    Bytes expected(50, 0);
-    expected.insert(expected.end(), 50, 200);  // (200 + 201) / 2, truncated
+    Bytes expected(100, 200);  // (200 + 201) / 2, truncated
+    std::fill_n(expected.begin(), 50, 0);
     EXPECT_EQ(grays(renderThumbnail(image, 100, 1)), expected);
     PageImage narrow = makeImage(host, {kGray, 1000, 2, 8, [] {
                                             Bytes d(2000, 0);
