@@ -113,7 +113,7 @@ run_once() {
 }
 
 status=0
-printf '\n%-11s %-10s %6s %9s %7s %10s %7s\n' pdf command files "time s" "x bound" "peak MiB" "x bound"
+printf '\n%-11s %-10s %6s %9s %15s %7s %10s %7s\n' pdf command files "time s" "min-max s" "x bound" "peak MiB" "x bound"
 for n in "${names[@]}"; do
   pdf=$pdf_dir/$n.pdf
   for label in "${labels[@]}"; do
@@ -141,10 +141,12 @@ for n in "${names[@]}"; do
       continue
     fi
     us=$(median <"$work/$label.times")
+    lo=$(sort -n "$work/$label.times" | head -1)
+    hi=$(sort -n "$work/$label.times" | tail -1)
     kb=$(sort -n "$work/$label.peaks" | tail -1)
     awk -v n="$n" -v l="$label" -v f="$(cat "$work/$label.files")" -v us="$us" -v kb="$kb" \
-        -v bus="$bound_us" -v bkb="$bound_kb" \
-        'BEGIN { printf "%-11s %-10s %6d %9.3f %7.2f %10.1f %7.2f\n", n, l, f, us / 1e6, us / bus, kb / 1024, kb / bkb }'
+        -v lo="$lo" -v hi="$hi" -v bus="$bound_us" -v bkb="$bound_kb" \
+        'BEGIN { printf "%-11s %-10s %6d %9.3f %7.3f-%-7.3f %7.2f %10.1f %7.2f\n", n, l, f, us / 1e6, lo / 1e6, hi / 1e6, us / bus, kb / 1024, kb / bkb }'
   done
 done
 exit $status
