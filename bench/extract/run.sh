@@ -6,7 +6,8 @@
 #   BUILD_DIR     a Release build holding orlenta and bench/decode_bound/bench_decode_bound
 #   --repeats N   runs of each command per PDF; the median time is reported (default 3)
 #   --thumbnail   also run orlenta extract with --thumbnail
-#   --psd         also run orlenta extract with --format psd
+#   --psd         also run orlenta extract with --format psd (and with --thumbnail too, when
+#                 both are given)
 #   NAME          benchmark PDFs to run (default all six): big-rgb big-cmyk big-gray1 dct-rgb
 #                 many-small huge-one
 # Environment:
@@ -71,6 +72,7 @@ if "$orlenta" extract --help >/dev/null 2>&1; then
   labels+=(tiff)
   [ $with_thumbnail -eq 0 ] || labels+=(tiff+thumb)
   [ $with_psd -eq 0 ] || labels+=(psd)
+  [ $with_psd -eq 0 ] || [ $with_thumbnail -eq 0 ] || labels+=(psd+thumb)
 else
   echo "note: '$orlenta extract --help' failed; orlenta extract is not measured"
 fi
@@ -85,6 +87,7 @@ set_command() {
     tiff) cmd=("${extract[@]}" --format tiff --no-thumbnail) ;;
     tiff+thumb) cmd=("${extract[@]}" --format tiff --thumbnail) ;;
     psd) cmd=("${extract[@]}" --format psd --no-thumbnail) ;;
+    psd+thumb) cmd=("${extract[@]}" --format psd --thumbnail) ;;
   esac
 }
 
@@ -110,7 +113,7 @@ run_once() {
 }
 
 status=0
-printf '\n%-11s %-10s %6s %9s %7s %10s %7s\n' pdf command files "time s" "x bound" "peak MiB" "x bound"
+printf '\n%-11s %-10s %6s %9s %15s %7s %10s %7s\n' pdf command files "time s" "min-max s" "x bound" "peak MiB" "x bound"
 for n in "${names[@]}"; do
   pdf=$pdf_dir/$n.pdf
   for label in "${labels[@]}"; do
@@ -138,10 +141,12 @@ for n in "${names[@]}"; do
       continue
     fi
     us=$(median <"$work/$label.times")
+    lo=$(sort -n "$work/$label.times" | head -1)
+    hi=$(sort -n "$work/$label.times" | tail -1)
     kb=$(sort -n "$work/$label.peaks" | tail -1)
     awk -v n="$n" -v l="$label" -v f="$(cat "$work/$label.files")" -v us="$us" -v kb="$kb" \
-        -v bus="$bound_us" -v bkb="$bound_kb" \
-        'BEGIN { printf "%-11s %-10s %6d %9.3f %7.2f %10.1f %7.2f\n", n, l, f, us / 1e6, us / bus, kb / 1024, kb / bkb }'
+        -v lo="$lo" -v hi="$hi" -v bus="$bound_us" -v bkb="$bound_kb" \
+        'BEGIN { printf "%-11s %-10s %6d %9.3f %7.3f-%-7.3f %7.2f %10.1f %7.2f\n", n, l, f, us / 1e6, lo / 1e6, hi / 1e6, us / bus, kb / 1024, kb / bkb }'
   done
 done
 exit $status

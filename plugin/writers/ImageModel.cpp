@@ -176,14 +176,8 @@ SaveResult checkImage(const PageImage& image, ImageModel model) {
     return kSaveWritten;
 }
 
-int rowsToRead(const PageImage& image, bool withThumbnail) {
-    const ThumbnailSize size = thumbnailResourceSize(static_cast<std::uint32_t>(image.width),
-                                                     static_cast<std::uint32_t>(image.height));
-    const bool thumbnailReads =
-        withThumbnail &&
-        thumbnailReadsImage(image, static_cast<int>(size.width), static_cast<int>(size.height));
-    const std::int64_t rows = std::int64_t{image.height} * (thumbnailReads ? 2 : 1);
-    return static_cast<int>(std::min<std::int64_t>(rows, std::numeric_limits<int>::max()));
+int rowsToRead(const PageImage& image) {
+    return std::max(image.height, 0);
 }
 
 std::vector<std::uint8_t> readPaddedColorTable(const PageImage& image, int entryBytes) {

@@ -44,9 +44,9 @@ std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b);
 // colour table of the base's components). kSaveImageUnreadable otherwise.
 SaveResult checkImage(const PageImage& image, ImageModel model);
 
-// Rows a save reads from the image, for the progress duration: its own rows, and those that
-// building the thumbnail resource reads when it embeds one. At most the largest int.
-int rowsToRead(const PageImage& image, bool withThumbnail);
+// Rows a save reads from the image, for the progress duration: each row once, as an embedded
+// thumbnail is built from the same pass. At most the largest int.
+int rowsToRead(const PageImage& image);
 
 // The colour table of an Indexed image, copied into a zero-filled buffer of 256 entries of
 // entryBytes each, so that indices beyond the space's highest index read zeros.

@@ -4,8 +4,9 @@
 
 #include "plugin/writers/ImageModel.h"
 
-ImageRows::ImageRows(PageImage& image, Samples samples)
+ImageRows::ImageRows(PageImage& image, Samples samples, ThumbnailRenderer* thumbnail)
     : image_(image),
+      thumbnail_(thumbnail != nullptr && thumbnail->readsRows() ? thumbnail : nullptr),
       packedLength_(image.rowByteCount()),
       packed_(packedLength_, 0),
       unpacked_(
@@ -24,12 +25,18 @@ ImageRows::~ImageRows() {
 
 const std::uint8_t* ImageRows::readPacked() {
     image_.readRow(packed_.data(), packedLength_);
+    if (thumbnail_ != nullptr) {
+        thumbnail_->addRow(packed_.data(), nullptr);
+    }
     return packed_.data();
 }
 
 const std::uint8_t* ImageRows::readUnpacked() {
     image_.readRow(packed_.data(), packedLength_);
     image_.unpackRow(packed_.data(), unpacked_.data());
+    if (thumbnail_ != nullptr) {
+        thumbnail_->addRow(packed_.data(), unpacked_.data());
+    }
     return unpacked_.data();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/images/PageImage.h"
+#include "plugin/render/ThumbnailRenderer.h"
 #include "plugin/writers/SaveTypes.h"
 
 // The most one row buffer of a writer may hold. No real image comes near it (64 MiB is a row
@@ -20,8 +21,9 @@ class ImageRows {
         Unpacked,  // readUnpacked is used too
     };
 
-    // The image must have passed checkRowBuffers for the same samples.
-    ImageRows(PageImage& image, Samples samples);
+    // The image must have passed checkRowBuffers for the same samples. Every row read is also
+    // handed to the thumbnail, when there is one, so that one pass serves both.
+    ImageRows(PageImage& image, Samples samples, ThumbnailRenderer* thumbnail = nullptr);
     ~ImageRows();
     ImageRows(const ImageRows&) = delete;
     ImageRows& operator=(const ImageRows&) = delete;
@@ -36,6 +38,7 @@ class ImageRows {
 
   private:
     PageImage& image_;
+    ThumbnailRenderer* thumbnail_;  // null when nothing else wants the rows
     std::uint32_t packedLength_;
     std::vector<std::uint8_t> packed_;
     std::vector<std::uint8_t> unpacked_;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/mfc/TemporaryFile.h"
 #include "plugin/images/HostProgress.h"
 #include "plugin/writers/ByteOrder.h"
+#include "plugin/writers/EmbeddedThumbnail.h"
 #include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/ImageRows.h"
 #include "plugin/writers/PsdModel.h"
@@ -88,8 +91,49 @@ void channelRows(const std::uint8_t* u, const PageImage& image, const PsdModel& 
     }
 }
 
-void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
-                    std::uint64_t dataStart, const std::vector<std::uint8_t>& table) {
+// A file whose head and image data together are at most this long is built in memory and
+// written at once; a larger one is written plane by plane through buffers of this size in all.
+constexpr std::size_t kBufferedBytes = 256 * 1024;
+
+// The channel rows of the image's next row: channel c occupies out[c * rowBytes, ...).
+void nextRow(ImageRows& rows, const PageImage& image, const PsdModel& model,
+             const std::vector<std::uint8_t>& table, std::vector<std::uint8_t>& out) {
+    if (model.rows == PsdRows::Bitmap) {
+        // The mode stores 1 for black, the opposite of a gray sample.
+        const std::uint8_t* packed = rows.readPacked();
+        const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
+        for (std::uint32_t i = 0; i < rowBytes; ++i) {
+            out[i] = static_cast<std::uint8_t>(255 - packed[i]);
+        }
+    } else {
+        channelRows(rows.readUnpacked(), image, model, table, out);
+    }
+}
+
+// The head and the planes in one buffer: a small image costs one file write, no seek.
+void writeWholeFile(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
+                    const std::vector<std::uint8_t>& head, const std::vector<std::uint8_t>& table,
+                    EmbeddedThumbnail* thumbnail, std::size_t thumbnailPixelsAt) {
+    const auto rowBytes = static_cast<std::size_t>(model.rowBytes);
+    const auto height = static_cast<std::size_t>(image.height);
+    std::vector<std::uint8_t> bytes(head.size() + model.dataLength);
+    std::copy(head.begin(), head.end(), bytes.begin());
+    std::vector<std::uint8_t> out(rowBytes * model.channels);
+    for (std::size_t y = 0; y < height; ++y) {
+        nextRow(rows, image, model, table, out);
+        for (std::size_t c = 0; c < model.channels; ++c) {
+            std::memcpy(&bytes[head.size() + (c * height + y) * rowBytes], &out[c * rowBytes],
+                        rowBytes);
+        }
+    }
+    if (thumbnail != nullptr) {
+        thumbnail->putPixels(&bytes[thumbnailPixelsAt]);
+    }
+    file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+void writePlanes(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
+                 std::uint64_t dataStart, const std::vector<std::uint8_t>& table) {
     const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
     const auto height = static_cast<std::uint64_t>(image.height);
     std::vector<std::uint8_t> out(std::size_t(rowBytes) * model.channels);
@@ -97,7 +141,6 @@ void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const 
     // One buffer per channel plane: the rows of a plane follow each other in the file, so each
     // buffer fills its plane in order and seeks there only when it writes. Together they hold
     // a fixed amount, whatever the image's size.
-    constexpr std::size_t kBufferedBytes = 256 * 1024;
     const std::size_t capacity = std::max<std::size_t>(rowBytes, kBufferedBytes / model.channels);
     std::vector<FileWriteBuffer> planes;
     planes.reserve(model.channels);
@@ -106,15 +149,7 @@ void writeImageData(CFile& file, ImageRows& rows, const PageImage& image, const 
     }
 
     for (std::uint64_t y = 0; y < height; ++y) {
-        if (model.rows == PsdRows::Bitmap) {
-            // The mode stores 1 for black, the opposite of a gray sample.
-            const std::uint8_t* packed = rows.readPacked();
-            for (std::uint32_t i = 0; i < rowBytes; ++i) {
-                out[i] = static_cast<std::uint8_t>(255 - packed[i]);
-            }
-        } else {
-            channelRows(rows.readUnpacked(), image, model, table, out);
-        }
+        nextRow(rows, image, model, table, out);
         for (std::uint64_t c = 0; c < model.channels; ++c) {
             planes[c].write(&out[c * rowBytes], rowBytes);
         }
@@ -145,30 +180,47 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     }
     const bool thumbnail = (flags & kSaveThumbnail) && model.mode != kPsdIndexed;
 
-    hostProgress().start(rowsToRead(image, thumbnail));
+    hostProgress().start(rowsToRead(image));
     std::vector<std::uint8_t> table;
     if (model.tableEntryBytes != 0) {
         table = readPaddedColorTable(image, model.tableEntryBytes);
     }
     const ResourceBlock resolution = buildResolutionResource(image);
-    ResourceBlock thumbnailBlock;
+    std::optional<EmbeddedThumbnail> embedded;
     std::vector<const ResourceBlock*> resources{&resolution};
     if (thumbnail) {
-        thumbnailBlock = buildThumbnailResource(image);
-        resources.push_back(&thumbnailBlock);
+        embedded.emplace(image);
+        resources.push_back(&embedded->placeholder());
     }
     const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources);
+    // The thumbnail is the last resource; after it come only the empty layer information
+    // (4 bytes) and the compression field (2).
+    const std::size_t thumbnailPixelsAt =
+        embedded ? head.size() - 6 - embedded->placeholder().length() + kThumbnailPixelsOffset : 0;
 
-    ImageRows rows(image, samples);
+    ImageRows rows(image, samples, embedded ? &embedded->renderer() : nullptr);
     // Written under a temporary name and renamed when complete; a failure, or a host error
     // while reading, removes it. A file that cannot be created is reported by the first
     // write, as an invalid handle.
     CTemporaryFile file;
     file.Create(path);
     try {
-        file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
-        file.SetLength(head.size() + model.dataLength);
-        writeImageData(file, rows, image, model, head.size(), table);
+        if (head.size() + model.dataLength <= kBufferedBytes) {
+            writeWholeFile(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
+                           thumbnailPixelsAt);
+        } else {
+            file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
+            file.SetLength(head.size() + model.dataLength);
+            writePlanes(file, rows, image, model, head.size(), table);
+            if (embedded) {
+                // Its place in the head was kept with pixels 0; they are known now.
+                std::vector<std::uint8_t> pixels(embedded->pixelBytes());
+                embedded->putPixels(pixels.data());
+                file.Seek(static_cast<std::int64_t>(thumbnailPixelsAt), CFile::begin);
+                file.Write(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+                file.SeekToEnd();
+            }
+        }
         rows.close();
         file.CloseIntoPlace();
     } catch (const CFileException& error) {

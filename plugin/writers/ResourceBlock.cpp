@@ -42,13 +42,13 @@ ThumbnailSize thumbnailResourceSize(std::uint32_t width, std::uint32_t height) {
     return size;
 }
 
-ResourceBlock buildThumbnailResource(PageImage& image) {
+ResourceBlock thumbnailResourcePlaceholder(const PageImage& image) {
     const ThumbnailSize size = thumbnailResourceSize(static_cast<std::uint32_t>(image.width),
                                                      static_cast<std::uint32_t>(image.height));
     const std::uint32_t pixelBytes = size.width * size.height * 3;
 
     ResourceBlock block;
-    block.bytes.reserve(40 + pixelBytes);
+    block.bytes.reserve(kThumbnailPixelsOffset + pixelBytes);
     appendResourceHead(block.bytes, kThumbnailResourceId, 28 + pixelBytes);
     append32(block.bytes, 0);  // raw
     append32(block.bytes, size.width);
@@ -58,16 +58,28 @@ ResourceBlock buildThumbnailResource(PageImage& image) {
     append32(block.bytes, pixelBytes);  // size after compression
     append16(block.bytes, 24);          // bits per pixel
     append16(block.bytes, 1);           // planes
+    block.bytes.resize(kThumbnailPixelsOffset + pixelBytes, 0);
+    return block;
+}
 
-    const std::vector<std::uint8_t> rgb =
-        renderThumbnail(image, static_cast<int>(size.width), static_cast<int>(size.height));
-    block.bytes.resize(40 + pixelBytes, 0);
+void putThumbnailPixels(const std::vector<std::uint8_t>& rgb, std::uint8_t* pixels,
+                        std::size_t pixelBytes) {
     const std::size_t available = std::min<std::size_t>(rgb.size(), pixelBytes);
     for (std::size_t i = 0; i + 2 < available; i += 3) {
-        block.bytes[40 + i] = rgb[i + 2];
-        block.bytes[40 + i + 1] = rgb[i + 1];
-        block.bytes[40 + i + 2] = rgb[i];
+        pixels[i] = rgb[i + 2];
+        pixels[i + 1] = rgb[i + 1];
+        pixels[i + 2] = rgb[i];
     }
+}
+
+ResourceBlock buildThumbnailResource(PageImage& image) {
+    ResourceBlock block = thumbnailResourcePlaceholder(image);
+    const ThumbnailSize size = thumbnailResourceSize(static_cast<std::uint32_t>(image.width),
+                                                     static_cast<std::uint32_t>(image.height));
+    const std::vector<std::uint8_t> rgb =
+        renderThumbnail(image, static_cast<int>(size.width), static_cast<int>(size.height));
+    putThumbnailPixels(rgb, block.bytes.data() + kThumbnailPixelsOffset,
+                       block.bytes.size() - kThumbnailPixelsOffset);
     return block;
 }
 

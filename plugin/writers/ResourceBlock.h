@@ -3,6 +3,7 @@
 // block is big-endian, also inside a little-endian TIFF.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,18 @@ struct ThumbnailSize {
 // The embedded thumbnail's size: 112 pixels on the longer side, the other in proportion
 // (truncated, at least 1).
 ThumbnailSize thumbnailResourceSize(std::uint32_t width, std::uint32_t height);
+
+// Where the pixels start in a thumbnail resource block.
+constexpr std::size_t kThumbnailPixelsOffset = 40;
+
+// Resource 1033 for the image with every pixel 0: its length and fields are known from the
+// image's size alone, so a writer can lay out its file before reading a row.
+ResourceBlock thumbnailResourcePlaceholder(const PageImage& image);
+
+// Stores a rendered thumbnail (R G B, as renderThumbnail gives it) into the pixels of a block
+// laid out by thumbnailResourcePlaceholder, blue, green, red; pixelBytes from that block.
+void putThumbnailPixels(const std::vector<std::uint8_t>& rgb, std::uint8_t* pixels,
+                        std::size_t pixelBytes);
 
 // Renders the thumbnail (reading the image once) and wraps it as resource 1033, pixels
 // stored blue, green, red.

@@ -93,7 +93,7 @@ std::vector<TiffEntry> buildTiffDirectory(PageImage& image, const TiffModel& mod
         entries.push_back(inlineEntry(kTagNumberOfInks, kTiffShort, samples));
     }
     if (flags & kSaveThumbnail) {
-        ResourceBlock thumbnail = buildThumbnailResource(image);
+        ResourceBlock thumbnail = thumbnailResourcePlaceholder(image);
         const std::uint32_t length = thumbnail.length();
         entries.push_back(
             dataEntry(kTagPhotoshopResources, kTiffByte, length, std::move(thumbnail.bytes)));

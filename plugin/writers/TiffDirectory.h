@@ -50,7 +50,8 @@ struct TiffEntry {
 
 // The directory for an image that passed checkImage, whose data length fits 32 bits and whose
 // samples per pixel fit 16.
-// With kSaveThumbnail it renders the thumbnail (reading the image once).
+// With kSaveThumbnail the Photoshop resources entry holds the thumbnail resource with its
+// pixels 0 (thumbnailResourcePlaceholder); the writer puts them in once it has read the image.
 std::vector<TiffEntry> buildTiffDirectory(PageImage& image, SaveFlags flags);
 std::vector<TiffEntry> buildTiffDirectory(PageImage& image, const TiffModel& model,
                                           SaveFlags flags);

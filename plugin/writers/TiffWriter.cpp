@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/mfc/TemporaryFile.h"
 #include "plugin/images/HostProgress.h"
 #include "plugin/writers/ByteOrder.h"
+#include "plugin/writers/EmbeddedThumbnail.h"
 #include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/ImageRows.h"
 #include "plugin/writers/TiffDirectory.h"
@@ -147,8 +149,8 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
         return refused;
     }
 
-    hostProgress().start(rowsToRead(image, (flags & kSaveThumbnail) != 0));
-    const std::vector<TiffEntry> entries = buildTiffDirectory(image, model, flags);
+    hostProgress().start(rowsToRead(image));
+    std::vector<TiffEntry> entries = buildTiffDirectory(image, model, flags);
     std::vector<std::uint8_t> head;
     if (layOutHead(entries, order, head) > kMaxTiffFileLength) {
         return kSaveImageTooLarge;
@@ -158,7 +160,11 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
         table = readPaddedColorTable(image, model.tableEntryBytes);
     }
 
-    ImageRows rows(image, samples);
+    std::optional<EmbeddedThumbnail> thumbnail;
+    if (flags & kSaveThumbnail) {
+        thumbnail.emplace(image);
+    }
+    ImageRows rows(image, samples, thumbnail ? &thumbnail->renderer() : nullptr);
     // Written under a temporary name and renamed when complete; a failure, or a host error
     // while reading, removes it. A file that cannot be created is reported by the first
     // write, as an invalid handle.
@@ -167,7 +173,12 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
     try {
         FileWriteBuffer out(file);
         out.write(head.data(), head.size());
-        for (const TiffEntry& entry : entries) {
+        // The thumbnail's block follows the image data (entries go in tag order), so its
+        // pixels are complete by the time it is written.
+        for (TiffEntry& entry : entries) {
+            if (entry.tag == kTagPhotoshopResources && thumbnail) {
+                thumbnail->putPixels(entry.data.data() + kThumbnailPixelsOffset);
+            }
             if (entry.outOfLine() && !entry.data.empty()) {
                 out.write(entry.data.data(), entry.dataLength);
             } else if (entry.tag == kTagStripOffsets) {

@@ -297,6 +297,75 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// 1-bit rows are averaged from bit counts of the packed bytes: the same thumbnails as 8-bit
+// samples of 0 and 255, for column runs that start and end anywhere in a byte or a 64-bit word.
+TEST(Thumbnail, OneBitAveragesMatchEightBitSamplesOfTheSamePixels) {
+    struct Case {
+        int width, height, w, h;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {1, 1, 1, 1},     {7, 3, 2, 1},     {9, 2, 9, 2},      {63, 4, 5, 3},
+        {64, 2, 1, 1},    {65, 5, 64, 2},   {130, 3, 3, 3},    {200, 7, 112, 3},
+        {1000, 9, 112, 4}, {1000, 2, 7, 1},
+    };
+    // clang-format on
+    for (const FakeColorSpaceSpec& space : {kGray, FakeColorSpaceSpec{"Separation", 1}}) {
+        for (const Case& c : cases) {
+            Bytes packed;
+            Bytes bytes;
+            std::uint32_t seed = static_cast<std::uint32_t>(c.width * 31 + c.height);
+            for (int y = 0; y < c.height; ++y) {
+                std::uint8_t acc = 0;
+                for (int x = 0; x < c.width; ++x) {
+                    seed = seed * 1103515245u + 12345u;
+                    const bool one = (seed >> 16) % 3 != 0;
+                    acc = static_cast<std::uint8_t>(acc << 1 | (one ? 1 : 0));
+                    bytes.push_back(one ? 255 : 0);
+                    if (x % 8 == 7) {
+                        packed.push_back(acc);
+                        acc = 0;
+                    }
+                }
+                if (c.width % 8 != 0) {
+                    // Padding bits set, to show they are not counted.
+                    const int pad = 8 - c.width % 8;
+                    packed.push_back(static_cast<std::uint8_t>(acc << pad | ((1 << pad) - 1)));
+                }
+            }
+            FakeHost host;
+            PageImage oneBit = makeImage(host, {space, c.width, c.height, 1, packed});
+            PageImage eightBit = makeImage(host, {space, c.width, c.height, 8, bytes});
+            EXPECT_EQ(renderThumbnail(oneBit, c.w, c.h), renderThumbnail(eightBit, c.w, c.h))
+                << space.name << " " << c.width << " x " << c.height << " at " << c.w << " x "
+                << c.h;
+        }
+    }
+}
+
+// Rows too wide to sum per image column are added to the thumbnail's columns directly; both
+// ways give the same averages.
+TEST(Thumbnail, VeryWideRowsAverageTheirColumnRunsToo) {
+    constexpr int kWidth = 1'100'000;  // more samples than are summed per image column
+    Bytes data(2 * kWidth, 0);
+    for (int y = 0; y < 2; ++y) {
+        std::fill(data.begin() + y * kWidth + kWidth / 2, data.begin() + (y + 1) * kWidth,
+                  static_cast<std::uint8_t>(200 + y));
+    }
+    FakeHost host;
+    PageImage image = makeImage(host, {kGray, kWidth, 2, 8, data});
+    Bytes expected(100, 200);  // (200 + 201) / 2, truncated
+    std::fill_n(expected.begin(), 50, 0);
+    EXPECT_EQ(grays(renderThumbnail(image, 100, 1)), expected);
+    PageImage narrow = makeImage(host, {kGray, 1000, 2, 8, [] {
+                                            Bytes d(2000, 0);
+                                            std::fill(d.begin() + 500, d.begin() + 1000, 200);
+                                            std::fill(d.begin() + 1500, d.end(), 201);
+                                            return d;
+                                        }()});
+    EXPECT_EQ(grays(renderThumbnail(narrow, 100, 1)), expected);
+}
+
 TEST(Thumbnail, AStencilMaskIsBlackWhereItPaints) {
     FakeHost host;
     PageImage mask =

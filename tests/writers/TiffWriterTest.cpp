@@ -137,7 +137,7 @@ TEST(TiffWriter, ThumbnailFlagAddsTheResourceAsTheLastThingInTheFile) {
     EXPECT_EQ(slice(b, 204 + 40, 3), hex("1E140A"));
 }
 
-TEST(TiffWriter, ProgressCountsTheImageRowsAndTheThumbnailsRows) {
+TEST(TiffWriter, ProgressCountsEachImageRowOnceWithAThumbnail) {
     FakeHost host;
     PDEColorSpace rgb = host.addColorSpace({.name = "DeviceRGB", .components = 3});
     PageImage image = fakePageImage(host, rgb, 2, 2, 8, kRgb2x2);
@@ -145,8 +145,9 @@ TEST(TiffWriter, ProgressCountsTheImageRowsAndTheThumbnailsRows) {
     const Written out = writeTiff(image, kSaveThumbnail);
     hostProgress().end();
     ASSERT_EQ(out.result, kSaveWritten);
-    EXPECT_EQ(host.progress.duration, 4);
-    EXPECT_EQ(host.progress.value, 4);
+    // The thumbnail is built from the writer's own pass: two rows, read once.
+    EXPECT_EQ(host.progress.duration, 2);
+    EXPECT_EQ(host.progress.value, 2);
     EXPECT_EQ(host.openStreams(), 0);
 }
 
