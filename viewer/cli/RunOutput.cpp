@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/mfc/PendingFiles.h"
 #include "platform/win/WinShell.h"
 
 namespace viewer::cli {
@@ -19,7 +20,9 @@ fs::path folderPath(const std::string& text) {
 }  // namespace
 
 RunOutput::RunOutput(std::string outputFolder, std::function<void(const std::string&)> found)
-    : outputFolder_(folderPath(outputFolder).string()), found_(std::move(found)) {
+    : outputFolder_(folderPath(outputFolder).string()),
+      found_(std::move(found)),
+      completedBefore_(CompletedFileCount()) {
     SetDirectoryObserver([this](const std::string& made) {
         const fs::path path = folderPath(made);
         if (documentFolder_ || path.parent_path() != fs::path(outputFolder_)) {
@@ -40,17 +43,7 @@ std::size_t RunOutput::completeFiles() const {
     if (!documentFolder_) {
         return 0;
     }
-    std::size_t count = 0;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(*documentFolder_, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        const fs::path& p = it->path();
-        const bool image = p.extension() == ".tif" || p.extension() == ".psd";
-        if (image && it->symlink_status(ec).type() == fs::file_type::regular) {
-            ++count;
-        }
-    }
-    return count;
+    return static_cast<std::size_t>(CompletedFileCount() - completedBefore_);
 }
 
 }  // namespace viewer::cli
