@@ -301,11 +301,14 @@ SIZE Size() {
     return SIZE{d.canvas.width, d.canvas.height};
 }
 
+// Reads see what a snapshot would: windows whose painting was deferred are painted first.
 COLORREF ScreenPixel(int x, int y) {
+    UpdateAll();
     return TheDesktop().canvas.get(x, y);
 }
 
 const BYTE* CanvasPixels() {
+    UpdateAll();
     return TheDesktop().canvas.pixels.data();
 }
 

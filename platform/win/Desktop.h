@@ -30,9 +30,10 @@ WIN_API DWORD Now();
 // (frame included) as the desktop shows it.
 WIN_API bool SaveDesktopPng(const std::string& path);
 WIN_API bool SaveWindowPng(HWND hwnd, const std::string& path);
-// The colour of one screen pixel as last painted.
+// The colour of one screen pixel, after painting what is pending.
 WIN_API COLORREF ScreenPixel(int x, int y);
-// Raw access to the canvas for a display: width x height x 3 bytes, red, green, blue.
+// Raw access to the canvas for a display, after painting what is pending: width x height x 3
+// bytes, red, green, blue.
 WIN_API const BYTE* CanvasPixels();
 
 // An interactive display: shows the canvas and feeds real input. While one is installed,

@@ -85,11 +85,23 @@ std::string FontFileFor(const std::string& face, bool bold, bool italic) {
 
 std::shared_ptr<Font> Font::Create(const LOGFONTA& lf) {
     std::shared_ptr<Font> font(new Font());
+    font->description_ = lf;
+    font->weight_ = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
+    font->underline_ = lf.lfUnderline != 0;
+    return font;
+}
+
+// Finding and opening a face is most of what making a font costs, and many fonts are made for
+// windows that are never painted or measured: that waits for the first use.
+void Font::load() {
+    if (loaded_)
+        return;
+    loaded_ = true;
+    const LOGFONTA& lf = description_;
+    Font* font = this;
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
     const bool bold = lf.lfWeight >= 600;
-    font->weight_ = lf.lfWeight ? lf.lfWeight : FW_NORMAL;
-    font->underline_ = lf.lfUnderline != 0;
     FT_Face ftFace = nullptr;
     if (Library() && FT_New_Face(Library(), FontFileFor(face, bold, lf.lfItalic != 0).c_str(), 0,
                                  &ftFace) == 0) {
@@ -125,7 +137,6 @@ std::shared_ptr<Font> Font::Create(const LOGFONTA& lf) {
         font->averageWidth_ = 6;
         font->maxWidth_ = 12;
     }
-    return font;
 }
 
 Font::~Font() {
@@ -133,7 +144,29 @@ Font::~Font() {
         FT_Done_Face(static_cast<FT_Face>(face_));
 }
 
+int Font::ascent() {
+    load();
+    return ascent_;
+}
+int Font::descent() {
+    load();
+    return descent_;
+}
+int Font::height() {
+    load();
+    return ascent_ + descent_;
+}
+int Font::averageWidth() {
+    load();
+    return averageWidth_;
+}
+int Font::maxWidth() {
+    load();
+    return maxWidth_;
+}
+
 const Glyph& Font::glyph(char32_t c) {
+    load();
     auto it = cache_.find(c);
     if (it != cache_.end())
         return it->second;

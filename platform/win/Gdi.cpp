@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/win/Desktop.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/detail/Core.h"
 #include "platform/win/detail/Gdi.h"
@@ -532,7 +533,11 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
     return w->hasUpdate ? TRUE : FALSE;
 }
 
+// Headless, nobody sees the canvas until a snapshot or a read of it, and those paint what is
+// pending first: an update asked for now waits until then.
 static void UpdateTree(Window* w, bool children) {
+    if (!desktop::CurrentDisplay())
+        return;
     HWND h = w->handle;
     if (w->frameDirty || w->hasUpdate)
         PaintWindowNow(w);

@@ -42,7 +42,10 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT first, UINT last, UINT removeFlag) {
             d.queue.erase(it);
         return TRUE;
     }
-    // Painting comes when nothing else is waiting.
+    // Painting comes when nothing else is waiting, and only for a display: headless, nobody
+    // sees the canvas until a snapshot or a read of it, which paints what is pending first.
+    if (!desktop::CurrentDisplay())
+        return FALSE;
     if (first || last) {
         if (WM_PAINT < first || WM_PAINT > last)
             return FALSE;

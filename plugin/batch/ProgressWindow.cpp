@@ -1,8 +1,10 @@
 #include "plugin/batch/ProgressWindow.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "platform/mfc/Afx.h"
+#include "platform/win/Desktop.h"
 #include "plugin/host/HostServices.h"
 #include "sdk/HostCalls.h"
 
@@ -12,6 +14,8 @@ constexpr int kWidth = 250;
 constexpr int kHeight = 100;
 constexpr const char* kPageLabel = "Processing Page: ...";
 constexpr const char* kImageLabel = "Processing Image: ...";
+// A display shows about sixty frames a second; painting more often than that is never seen.
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 
 LOGFONTA progressFont() {
     LOGFONTA font;
@@ -63,7 +67,7 @@ bool ProgressWindow::create(const std::string& docName, int first, int last) {
 
 void ProgressWindow::show() {
     ShowWindow(SW_SHOW);
-    repaintNow();
+    repaint(Urgency::now);
 }
 
 void ProgressWindow::hide() {
@@ -73,12 +77,12 @@ void ProgressWindow::hide() {
 void ProgressWindow::setPage(int n) {
     pageLine = kPageLabel + std::to_string(n);
     imageLine = kImageLabel;
-    repaintNow();
+    repaint(Urgency::now);
 }
 
 void ProgressWindow::setImage(int n) {
     imageLine = kImageLabel + std::to_string(n);
-    repaintNow();
+    repaint(Urgency::atFramePace);
 }
 
 void ProgressWindow::destroy() {
@@ -92,9 +96,21 @@ void ProgressWindow::destroy() {
     DestroyWindow();
 }
 
-// The run does not return to the message loop, so every change is painted here and now.
-void ProgressWindow::repaintNow() {
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+// The run does not return to the message loop, so a change is painted from here. Without a
+// display nobody sees the canvas until a snapshot or a read of it, which paints what is
+// pending first: the window is only marked. With one, a new page is painted at once and image
+// numbers at most once a frame, which is all a person can see of them.
+void ProgressWindow::repaint(Urgency urgency) {
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    desktop::Display* display = desktop::CurrentDisplay();
+    if (display == nullptr)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (urgency == Urgency::atFramePace && now - lastPaint_ < kFrameInterval)
+        return;
+    lastPaint_ = now;
+    UpdateWindow();
+    display->Present();
 }
 
 void ProgressWindow::OnPaint() {

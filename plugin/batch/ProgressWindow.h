@@ -3,6 +3,7 @@
 // host is held modal and the wait cursor is on.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/mfc/Gdi.h"
@@ -39,7 +40,10 @@ class ProgressWindow : public CWnd {
     void OnShowWindow(BOOL show, UINT status);
 
   private:
-    void repaintNow();
+    enum class Urgency { now, atFramePace };
+    void repaint(Urgency urgency);
+
+    std::chrono::steady_clock::time_point lastPaint_{};
 
     bool modal_ = false;  // the show-state handler began the host's modal state
     DECLARE_MESSAGE_MAP()

@@ -1,5 +1,7 @@
 // The progress window: its four lines, its place and frame, and the host's modal state and
 // the wait cursor bracketing the time it is shown.
+#include <vector>
+
 #include "DialogTest.h"
 #include "platform/mfc/Afx.h"
 #include "plugin/batch/ProgressWindow.h"
@@ -7,6 +9,29 @@
 namespace {
 
 class ProgressWindowTest : public DialogTest {};
+
+// The window's pixels as the desktop shows them now.
+std::vector<COLORREF> WindowPixels(const ProgressWindow& window) {
+    CRect r;
+    window.GetWindowRect(&r);
+    std::vector<COLORREF> pixels;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            pixels.push_back(desktop::ScreenPixel(x, y));
+    return pixels;
+}
+
+// A display that counts how often it is asked to show the canvas.
+struct CountingDisplay : desktop::Display {
+    int presents = 0;
+    void Present() override { ++presents; }
+    void WaitForInput() override {}
+};
+
+struct DisplayScope {
+    explicit DisplayScope(desktop::Display* d) { desktop::SetDisplay(d); }
+    ~DisplayScope() { desktop::SetDisplay(nullptr); }
+};
 
 TEST_F(ProgressWindowTest, LinesFollowCreateSetPageAndSetImage) {
     ProgressWindow window;
@@ -107,6 +132,43 @@ TEST_F(ProgressWindowTest, PaintsItsLinesOnScreen) {
             }
         }
         EXPECT_TRUE(ink) << "line " << line;
+    }
+    window.destroy();
+}
+
+// Headless, nobody looks between images: the window is only marked, and a read of the
+// canvas paints it first, so it shows the latest numbers exactly as an immediate paint would.
+TEST_F(ProgressWindowTest, HeadlessPaintingWaitsForSomeoneToLookAndThenIsExact) {
+    ProgressWindow window;
+    window.create("sample.pdf", 1, 3);
+    window.show();
+    window.setPage(2);
+    window.setImage(7);
+    const std::vector<COLORREF> atSeven = WindowPixels(window);
+    for (int n = 8; n <= 20000; ++n)
+        window.setImage(n);
+    EXPECT_TRUE(GetUpdateRect(window.m_hWnd, nullptr, FALSE)) << "painted before anyone looked";
+    const std::vector<COLORREF> deferred = WindowPixels(window);
+    EXPECT_FALSE(GetUpdateRect(window.m_hWnd, nullptr, FALSE));
+    EXPECT_NE(deferred, atSeven);
+
+    window.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(WindowPixels(window), deferred);
+    window.destroy();
+}
+
+// With a display a new page is painted and shown at once.
+TEST_F(ProgressWindowTest, WithADisplayEachPageIsShownAtOnce) {
+    CountingDisplay display;
+    DisplayScope scope(&display);
+    ProgressWindow window;
+    window.create("sample.pdf", 1, 3);
+    window.show();
+    EXPECT_EQ(display.presents, 1);
+    for (int page = 1; page <= 3; ++page) {
+        window.setPage(page);
+        EXPECT_EQ(display.presents, 1 + page);
+        EXPECT_FALSE(GetUpdateRect(window.m_hWnd, nullptr, FALSE)) << "page " << page;
     }
     window.destroy();
 }

@@ -117,3 +117,52 @@ TEST_F(PlatformTest, CaptionedDialogPaintsItsFrameCaptionAndControls) {
         desktop::SaveDesktopPng(keep);
     DestroyWindow(dlg);
 }
+
+// Headless, pumping and updates leave painting pending; each way of looking at the canvas
+// paints it first. With a display installed, an update paints at once.
+TEST_F(PlatformTest, HeadlessPaintingWaitsUntilTheCanvasIsLookedAt) {
+    struct Look {
+        const char* name;
+        void (*look)(HWND);
+    };
+    // clang-format off
+    const Look looks[] = {
+        {"pixel read",  [](HWND) { desktop::ScreenPixel(0, 0); }},
+        {"canvas read", [](HWND) { desktop::CanvasPixels(); }},
+        {"snapshot",    [](HWND w) {
+             const std::string png = (std::filesystem::temp_directory_path() /
+                                      ("platform_lazy_" + std::to_string(::getpid()) + ".png"))
+                                         .string();
+             desktop::SaveWindowPng(w, png);
+             std::filesystem::remove(png);
+         }},
+    };
+    // clang-format on
+    LPCSTR cls = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursorA(nullptr, IDC_ARROW),
+                                     ::GetSysColorBrush(COLOR_BTNFACE));
+    for (const Look& look : looks) {
+        Swatch swatch;
+        ASSERT_TRUE(swatch.CreateEx(WS_EX_TOOLWINDOW, cls, "Swatch", WS_POPUP | WS_VISIBLE, 100, 80,
+                                    70, 40, nullptr, nullptr));
+        desktop::PumpMessages();
+        swatch.UpdateWindow();
+        EXPECT_TRUE(::GetUpdateRect(swatch.m_hWnd, nullptr, FALSE)) << look.name;
+        look.look(swatch.m_hWnd);
+        EXPECT_FALSE(::GetUpdateRect(swatch.m_hWnd, nullptr, FALSE)) << look.name;
+        EXPECT_EQ(desktop::ScreenPixel(110, 90), RGB(0, 0, 0)) << look.name;  // the frame
+        swatch.DestroyWindow();
+    }
+
+    struct Silent : desktop::Display {
+        void Present() override {}
+        void WaitForInput() override {}
+    } display;
+    desktop::SetDisplay(&display);
+    Swatch swatch;
+    ASSERT_TRUE(swatch.CreateEx(WS_EX_TOOLWINDOW, cls, "Swatch", WS_POPUP | WS_VISIBLE, 100, 80, 70,
+                                40, nullptr, nullptr));
+    swatch.UpdateWindow();
+    EXPECT_FALSE(::GetUpdateRect(swatch.m_hWnd, nullptr, FALSE));
+    desktop::SetDisplay(nullptr);
+    swatch.DestroyWindow();
+}

@@ -26,11 +26,12 @@ class Font {
     static std::shared_ptr<Font> Create(const LOGFONTA& logFont);
     ~Font();
 
-    int ascent() const { return ascent_; }
-    int descent() const { return descent_; }
-    int height() const { return ascent_ + descent_; }
-    int averageWidth() const { return averageWidth_; }
-    int maxWidth() const { return maxWidth_; }
+    // Metrics and glyphs load the face on first use.
+    int ascent();
+    int descent();
+    int height();
+    int averageWidth();
+    int maxWidth();
     int weight() const { return weight_; }
     bool underline() const { return underline_; }
     const Glyph& glyph(char32_t c);
@@ -38,6 +39,9 @@ class Font {
 
   private:
     Font() = default;
+    void load();
+    LOGFONTA description_{};
+    bool loaded_ = false;
     void* face_ = nullptr;  // FT_Face
     int ascent_ = 0, descent_ = 0, averageWidth_ = 0, maxWidth_ = 0, weight_ = FW_NORMAL;
     bool underline_ = false;
