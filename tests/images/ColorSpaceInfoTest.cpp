@@ -194,12 +194,12 @@ TEST(ColorSpaceInfo, ATableLargerThanAPdfAllowsIsRefusedBeforeTheHostFillsIt) {
         {"Indexed", 1, "DeviceRGB", 3, 2147483647, {}},  // hival + 1 overflows
         {"Indexed", 1, "DeviceRGB", 3, 256, {}},
     };
-    for (const FakeColorSpaceSpec& spec : spaces) {
+    for (const FakeColorSpaceSpec& space : spaces) {
         ColorSpaceInfo info;
-        info.classify(host.addColorSpace(spec));
+        info.classify(host.addColorSpace(space));
         host.clearCalls();
         EXPECT_THROW(info.readColorTable(), ASException)
-            << spec.baseComponents << " " << spec.hival;
+            << space.baseComponents << " " << space.hival;
         EXPECT_FALSE(host.called("PDEColorSpaceGetCTable"));
     }
     ColorSpaceInfo most;
