@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include <jpeglib.h>
-#include <openjpeg.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "tests/support/JpxFixtures.h"
 #include "tests/support/PdfBuilder.h"
 
 namespace testsupport {
@@ -230,67 +230,17 @@ std::string jpeg(const ImageSpec& s, const std::string& data) {
     return out;
 }
 
-OPJ_SIZE_T opjWrite(void* buffer, OPJ_SIZE_T n, void* user) {
-    auto* out = static_cast<std::string*>(user);
-    out->append(static_cast<const char*>(buffer), n);
-    return n;
-}
-OPJ_OFF_T opjSkip(OPJ_OFF_T n, void* user) {
-    auto* out = static_cast<std::string*>(user);
-    out->append(static_cast<std::size_t>(n), '\0');
-    return n;
-}
-OPJ_BOOL opjSeek(OPJ_OFF_T at, void* user) {
-    auto* out = static_cast<std::string*>(user);
-    out->resize(static_cast<std::size_t>(at));
-    return OPJ_TRUE;
-}
-
 // A lossless (reversible 5/3) JPEG 2000 codestream.
 std::string jpx(const ImageSpec& s, const std::string& data) {
     if (s.bitsPerComponent != 8) {
         throw std::invalid_argument("JPX fixtures need 8 bits per component");
     }
-    std::vector<opj_image_cmptparm_t> params(s.components);
-    for (auto& p : params) {
-        std::memset(&p, 0, sizeof p);
-        p.dx = p.dy = 1;
-        p.w = s.width;
-        p.h = s.height;
-        p.prec = 8;
-        p.sgnd = 0;
-    }
-    OPJ_COLOR_SPACE space = s.components == 1   ? OPJ_CLRSPC_GRAY
-                            : s.components == 3 ? OPJ_CLRSPC_SRGB
-                                                : OPJ_CLRSPC_CMYK;
-    opj_image_t* image = opj_image_create(s.components, params.data(), space);
-    image->x1 = s.width;
-    image->y1 = s.height;
-    for (int c = 0; c < s.components; ++c) {
-        for (int i = 0; i < s.width * s.height; ++i) {
-            image->comps[c].data[i] = static_cast<std::uint8_t>(data[i * s.components + c]);
-        }
-    }
-    opj_cparameters_t cp;
-    opj_set_default_encoder_parameters(&cp);
-    cp.tcp_mct = s.components == 3 ? 1 : 0;
-    cp.numresolution = 2;
-    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
-    std::string out;
-    opj_stream_t* stream = opj_stream_create(1 << 16, OPJ_FALSE);
-    opj_stream_set_user_data(stream, &out, nullptr);
-    opj_stream_set_write_function(stream, opjWrite);
-    opj_stream_set_skip_function(stream, opjSkip);
-    opj_stream_set_seek_function(stream, opjSeek);
-    bool ok = opj_setup_encoder(codec, &cp, image) && opj_start_compress(codec, image, stream) &&
-              opj_encode(codec, stream) && opj_end_compress(codec, stream);
-    opj_stream_destroy(stream);
-    opj_destroy_codec(codec);
-    opj_image_destroy(image);
-    if (!ok) {
-        throw std::runtime_error("JPEG 2000 encoding failed");
-    }
-    return out;
+    JpxImage image;
+    image.width = s.width;
+    image.height = s.height;
+    image.components = s.components;
+    image.samples.assign(data.begin(), data.end());
+    return j2kCodestream(image);
 }
 
 std::string predictorParms(const ImageSpec& s, int predictor) {
