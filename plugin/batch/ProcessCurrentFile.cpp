@@ -113,10 +113,7 @@ std::optional<SaveResult> saveImage(PageImage& image, const std::string& name) {
     try {
         return s.outputFormat == 0 ? saveAsPsd(image, name, flags) : saveAsTiff(image, name, flags);
     } catch (const ASException&) {
-        if (image.dataStream != nullptr) {
-            image.closeDataStream();  // a reader left it open when the error passed through
-        }
-        return std::nullopt;
+        return std::nullopt;  // the readers have closed the image's stream on their way out
     }
 }
 

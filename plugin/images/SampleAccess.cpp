@@ -26,16 +26,18 @@ std::uint64_t PageImage::packedRowBytes() const {
 }
 
 void PageImage::openDataStream() {
+    // Checked before the stream is opened, so that a refusal leaves no stream open.
+    const std::uint64_t rowBytes = packedRowBytes();
+    const int components = componentCount();
+    if (invertedComponents != 0 && components > 0 &&
+        rowBytes > std::numeric_limits<std::uint32_t>::max()) {
+        throw ASException(kASErrTooLarge, "an image row is too large to read");
+    }
     dataStream = PDEImageGetDataStm(element, 0);
 
     rowInvertMask_.clear();
-    const int components = componentCount();
     if (invertedComponents == 0 || components <= 0) {
         return;
-    }
-    const std::uint64_t rowBytes = packedRowBytes();
-    if (rowBytes > std::numeric_limits<std::uint32_t>::max()) {
-        throw ASException(kASErrTooLarge, "an image row is too large to read");
     }
     // Inverting a sample flips all its bits; the mask covers exactly the samples of the
     // inverted components, so the row's padding bits stay as the stream delivered them.

@@ -8,14 +8,22 @@ namespace {
 // One open reading pass over an image: the packed row, handed to the renderer as it comes.
 class RowReader {
   public:
-    explicit RowReader(PageImage& image) : image_(image) {
+    // Sized first: the stream is opened last, once nothing else can fail.
+    explicit RowReader(PageImage& image) : image_(image), packed_(image.rowByteCount()) {
         image_.openDataStream();
-        packed_.resize(image_.rowByteCount());
     }
     const std::uint8_t* next() {
         image_.readRow(packed_.data(), static_cast<std::uint32_t>(packed_.size()));
         return packed_.data();
     }
+    // Closes the stream on every way out, an error passing through included.
+    ~RowReader() {
+        if (image_.dataStream != nullptr) {
+            image_.closeDataStream();
+        }
+    }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
     void close() { image_.closeDataStream(); }
 
   private:

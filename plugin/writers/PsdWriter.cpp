@@ -218,7 +218,6 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
                 embedded->putPixels(pixels.data());
                 file.Seek(static_cast<std::int64_t>(thumbnailPixelsAt), CFile::begin);
                 file.Write(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
-                file.SeekToEnd();
             }
         }
         rows.close();

@@ -1,5 +1,7 @@
 #include "viewer/pdf/ImageReader.h"
 
+#include <string>
+
 #include "viewer/pdf/ColorSpaceReader.h"
 #include "viewer/pdf/ImageSource.h"
 #include "viewer/pdf/PdfObjects.h"
@@ -50,6 +52,10 @@ ColorSpaceDesc codestreamColorSpace(pdf_obj* xobject) {
                                             : FZ_COLORSPACE_NONE;
     int n = image->colorspace != nullptr ? fz_colorspace_n(ctx, image->colorspace) : image->n;
     fz_drop_image(ctx, image);
+    if (n <= 0 || n > 32) {
+        throw PdfError("the JPEG 2000 codestream declares " + std::to_string(n) +
+                       " components (PDF allows at most 32)");
+    }
 
     ColorSpaceDesc desc;
     desc.components = n;
@@ -106,6 +112,9 @@ void computeLength(ImageElement& image) {
 
 // An image past the pixel limit keeps its attributes; only its samples are refused.
 void checkPixels(ImageElement& image) {
+    if (!image.refusal.empty()) {
+        return;  // already refused, for the reason found first
+    }
     if (image.width > 0 && image.height > 0 &&
         static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height) >
             decodeLimits().imagePixels) {
