@@ -189,6 +189,12 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     RunOutput output(folder.pluginFolder(), InterruptGuard::setDocumentFolder);
     const auto ran = app.executeMenuItem("KLOV:ORProcCurFile");
     reporter.finish();
+    if (ran == HostApp::CommandResult::Unavailable || app.modalDepth() != 0) {
+        // The run did not get under way: the folders made for it go again.
+        if (!output.documentFolder()) {
+            folder.discard();
+        }
+    }
     if (ran == HostApp::CommandResult::Unavailable) {
         std::fprintf(stderr, "orlenta: \"Process Current File\" is not available\n");
         return kExitSaveFailed;

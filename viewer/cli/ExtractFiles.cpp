@@ -181,6 +181,14 @@ int runExtractFiles(const ExtractOptions& o, const Options& global) {
                 if (errno == EINTR) {
                     continue;
                 }
+                // The children can no longer be waited for: what they did is unknown, so they
+                // count as failed rather than as written.
+                for (Job& job : jobs) {
+                    if (job.pid > 0 && !job.done) {
+                        job.done = true;
+                        job.status = kExitSaveFailed;
+                    }
+                }
                 break;
             }
             for (Job& job : jobs) {

@@ -86,6 +86,11 @@ std::size_t OutputFolder::moveIntoPlace(const std::string& made, std::string& pr
             return count;
         }
     }
+    if (ec) {
+        problem = "cannot read " + from.string() + ": " + ec.message() +
+                  "; the files not moved stay in " + staging_;
+        staging_.clear();  // kept, so that nothing written is lost
+    }
     return count;
 }
 

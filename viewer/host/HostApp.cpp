@@ -124,10 +124,7 @@ AVDoc HostApp::openDocument(const std::string& path, const std::string& password
         throw pdf::PdfError("the file is empty");
     }
     auto doc = std::make_unique<AVDocRec>();
-    doc->pdDoc.pdf = pdf::PdfDocument::open(path, password);
-    if (doc->pdDoc.pdf->pageCount() <= 0) {
-        throw pdf::PdfError("the document has no pages");
-    }
+    doc->pdDoc.pdf = pdf::PdfDocument::open(path, password);  // refuses a document without pages
     doc->pdDoc.file.path = doc->pdDoc.pdf->path();
     doc->view.doc = &doc->pdDoc;
     activeDoc_ = std::move(doc);
