@@ -14,7 +14,8 @@ namespace {
 constexpr int kCollapsedHeight = 22;
 constexpr int kMinWidth = 190;
 constexpr int kMinHeight = 150;
-// Sizes and places read from the settings file are kept within what a window can have.
+// Sizes and places read from the settings file are kept within what a window can have, and
+// no smaller than dragging allows.
 constexpr int kMaxExtent = 32767;
 
 constexpr UINT kRefreshTimerId = 2;
@@ -123,7 +124,7 @@ BOOL ToolWindow::create(HWND owner) {
     const int width = clampExtent(std::int64_t{r.right} - r.left, kMinWidth);
     const int height = s.toolWindowCollapsed
                            ? kCollapsedHeight
-                           : clampExtent(std::int64_t{r.bottom} - r.top, kCollapsedHeight);
+                           : clampExtent(std::int64_t{r.bottom} - r.top, kMinHeight);
     if (!CreateEx(WS_EX_TOOLWINDOW, sharedWindowClass(), "Orlenta", WS_POPUP, left, top, width,
                   height, owner, nullptr)) {
         // Nothing is open: the menu command stays available.

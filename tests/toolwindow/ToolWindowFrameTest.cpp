@@ -87,6 +87,81 @@ TEST_F(ToolWindowFrame, GripDraggedPastTheMinimumGivesTheMinimumWithTheCornerFix
     EXPECT_EQ(save.top - r.top, 240 - 19);
 }
 
+TEST_F(ToolWindowFrame, PointerOverTheGripShowsTheSizingArrowOnlyWhileUnrolled) {
+    HWND w = openThroughMenu();
+    ASSERT_NE(w, nullptr);
+    auto cursorOver = [w](POINT client) {
+        user::MouseMove(screenPoint(w, client));
+        const CursorInfo* info = DescribeCursor(GetCursor());
+        return info != nullptr ? info->standardId : 0;
+    };
+    constexpr int kSizeNwse = 32642;
+    constexpr int kArrow = 32512;
+    EXPECT_EQ(cursorOver(POINT{190, 190}), kSizeNwse);
+    EXPECT_EQ(cursorOver(POINT{100, 120}), kArrow);
+    click(child(w, kRoll));
+    EXPECT_EQ(cursorOver(POINT{190, 18}), kArrow);
+}
+
+// The frame drawn while dragging inverts the screen, and each move erases the one before.
+TEST_F(ToolWindowFrame, DragFrameFollowsThePointerAndIsGoneAfterTheRelease) {
+    HWND w = openThroughMenu();
+    ASSERT_NE(w, nullptr);
+    const RECT r = screenRect(w);
+    const POINT belowWindow{r.left + 50, r.bottom + 39};  // the moved frame's bottom edge
+    const COLORREF before = desktop::ScreenPixel(belowWindow.x, belowWindow.y);
+    user::MouseDown(screenPoint(w, POINT{40, 10}));
+    user::MouseMove(screenPoint(w, POINT{40, 50}));
+    EXPECT_EQ(desktop::ScreenPixel(belowWindow.x, belowWindow.y), before ^ 0xFFFFFFu);
+    user::MouseMove(screenPoint(w, POINT{40, 60}));
+    EXPECT_EQ(desktop::ScreenPixel(belowWindow.x, belowWindow.y), before);
+    user::MouseUp(screenPoint(w, POINT{40, 60}));
+    desktop::PumpMessages();
+    EXPECT_EQ(screenRect(w).top, r.top + 50);
+    // Where the window was, the host shows again, with no frame left over.
+    EXPECT_EQ(desktop::ScreenPixel(r.left + 50, r.top), before);
+    EXPECT_EQ(desktop::ScreenPixel(r.left, r.top + 20), before);
+}
+
+// A placement from a damaged or foreign settings file still gives a window that can be seen
+// and used.
+TEST_F(ToolWindowFrame, AbsurdStoredPlacementGivesAUsableWindow) {
+    struct Stored {
+        const char* what;
+        ToolWindowRect rect;
+        bool collapsed;
+        std::int32_t expandedHeight;
+        RECT expected;  // once unrolled
+    };
+    // clang-format off
+    const Stored cases[] = {
+        {"inside out",        {400, 300, 100, 50},   false, 100, {400, 300, 590, 450}},
+        {"overflowing width", {-2147483647 - 1, 50, 2147483647, 250}, false, 100,
+                                                                     {-32767, 50, 0, 250}},
+        {"no expanded height", {100, 100, 300, 122}, true,  0,   {100, 100, 300, 250}},
+        {"huge expanded height", {100, 100, 300, 122}, true, 1 << 30, {100, 100, 300, 250}},
+    };
+    // clang-format on
+    for (const Stored& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings stored;
+        stored.toolWindowOpen = true;
+        stored.toolWindowCollapsed = c.collapsed;
+        stored.toolWindowRect = c.rect;
+        stored.toolWindowExpandedHeight = c.expandedHeight;
+        restartWith(stored);
+        HWND w = toolWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(size(w).cy, kCollapsed);  // reopened rolled up, whatever was stored
+        click(child(w, kRoll));
+        const RECT r = screenRect(w);
+        EXPECT_EQ(r.left, c.expected.left);
+        EXPECT_EQ(r.top, c.expected.top);
+        EXPECT_EQ(r.right - r.left, c.expected.right - c.expected.left);
+        EXPECT_EQ(r.bottom - r.top, c.expected.bottom - c.expected.top);
+    }
+}
+
 TEST_F(ToolWindowFrame, CaptionDragMovesItAlsoWhenRolledUpButTheGripThenDoesNothing) {
     HWND w = openThroughMenu();
     ASSERT_NE(w, nullptr);

@@ -11,6 +11,7 @@
 
 #include "platform/win/Desktop.h"
 #include "platform/win/ScriptedUser.h"
+#include "platform/win/WinResources.h"
 #include "platform/win/WinUser.h"
 #include "plugin/settings/Settings.h"
 #include "plugin/settings/SettingsFile.h"
@@ -56,6 +57,13 @@ class ToolWindowHost : public testing::Test {
     // The host is about to quit (the settings are written), quits, and starts again.
     void restartHost() {
         quitHost();
+        startHost();
+    }
+
+    // The same, with the settings file replaced while the host is down.
+    void restartWith(const Settings& stored) {
+        quitHost();
+        writeSettings(stored);
         startHost();
     }
 
