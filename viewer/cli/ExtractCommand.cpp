@@ -23,9 +23,15 @@ namespace viewer::cli {
 
 namespace {
 
+// The options the run has in the end, given or stored, as the preferences dialog shows them.
+struct LeftOutOptions {
+    bool forms = false;
+    bool inlineImages = false;
+};
+
 // What a person answering the dialogs for these options would do.
-void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPage,
-                  Script& script) {
+void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPage, Script& script,
+                  LeftOutOptions& shown) {
     script.waitForWindow(kPageRangeCaption);
     script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
     if (o.littleEndian) {
@@ -41,6 +47,14 @@ void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPa
     if (o.subfolders) {
         script.step("set Make Subfolders", setCheck(kPrefsSubfolders, *o.subfolders));
     }
+    if (o.forms) {
+        script.step("set Images in Forms", setCheck(kPrefsForms, *o.forms));
+    }
+    if (o.inlineImages) {
+        script.step("set Inline Images", setCheck(kPrefsInline, *o.inlineImages));
+    }
+    script.step("read Images in Forms", readCheck(kPrefsForms, shown.forms));
+    script.step("read Inline Images", readCheck(kPrefsInline, shown.inlineImages));
     script.click(kPrefsBrowse)
         .waitForWindow(kFolderBrowserCaption)
         .replaceText(kFolderBrowserEditId, folder)
@@ -62,6 +76,26 @@ void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPa
             break;
     }
     script.click(kOk);
+}
+
+std::string counted(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What the run left out for want of an option, and the option: "" when nothing.
+std::string leftOutNote(const DrawnImageCount& drawn, const LeftOutOptions& on) {
+    std::string note;
+    if (!on.forms && drawn.insideForms > 0) {
+        note = counted(drawn.insideForms, "image inside forms", "images inside forms") +
+               " not written: use --forms";
+    }
+    const std::uint64_t inlineImages = drawn.inlineOnPage + (on.forms ? drawn.inlineInForms : 0);
+    if (!on.inlineImages && inlineImages > 0) {
+        note += (note.empty() ? "" : "; ") +
+                counted(inlineImages, "inline image", "inline images") +
+                " not written: use --inline";
+    }
+    return note.empty() ? note : " (" + note + ")";
 }
 
 bool pluginRunning(const HostSession& session) {
@@ -184,7 +218,9 @@ int runExtract(const ExtractOptions& o, const Options& global) {
             std::fprintf(stderr, "orlenta: %s\n", e.c_str());
         }
     });
-    queueAnswers(o, folder.pluginFolder(), pageCount, script);
+    LeftOutOptions shown;
+    queueAnswers(o, folder.pluginFolder(), pageCount, script, shown);
+    app.setCountingDrawnImages(true);
 
     RunOutput output(folder.pluginFolder(), InterruptGuard::setDocumentFolder);
     const auto ran = app.executeMenuItem("KLOV:ORProcCurFile");
@@ -232,8 +268,17 @@ int runExtract(const ExtractOptions& o, const Options& global) {
             moveFailed = true;
         }
     }
+    if (!o.quiet && shown.forms) {
+        for (int page : app.pagesWithCyclicForms()) {
+            std::fprintf(
+                stderr,
+                "orlenta: page %d: a form draws itself, which is not entered again inside itself\n",
+                page);
+        }
+    }
     if (!o.quiet) {
-        std::printf("Wrote %zu file%s to %s\n", written, written == 1 ? "" : "s", where.c_str());
+        std::printf("Wrote %zu file%s to %s%s\n", written, written == 1 ? "" : "s", where.c_str(),
+                    leftOutNote(app.drawnImages(), shown).c_str());
     }
     const std::string problems = problemSummary(app.problemLog());
     if (!problems.empty() && !o.quiet) {

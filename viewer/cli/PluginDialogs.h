@@ -14,7 +14,7 @@ inline constexpr int kPageRangeOptions = 1051, kPageRangeAll = 1052, kPageRangeC
 inline constexpr int kTiffIndex = 1;  // "Adobe Photoshop" sorts first
 inline constexpr int kPrefsFormat = 1043, kPrefsThumbnail = 1044, kPrefsIbmPc = 1046,
                      kPrefsMacintosh = 1047, kPrefsBrowse = 1038, kPrefsSubfolders = 1048,
-                     kPrefsFolder = 1037;
+                     kPrefsFolder = 1037, kPrefsForms = 1049, kPrefsInline = 1050;
 inline constexpr const char kPageRangeCaption[] = "Orlenta Process Current File";
 inline constexpr const char kPreferencesCaption[] = "Orlenta Preferences";
 inline constexpr const char kSaveErrorHeading[] = "Orlenta. There is error during saving a file:";
@@ -22,6 +22,8 @@ inline constexpr const char kFolderErrorHeading[] = "Cannot create the folder ";
 
 // A step that sets a check box to the wanted state by clicking it when it differs.
 Script::StepFn setCheck(int id, bool on);
+// A step that reads a check box's state into checked.
+Script::StepFn readCheck(int id, bool& checked);
 // A step that sets the TIFF byte order, whatever format is chosen.
 Script::StepFn setByteOrder(bool littleEndian);
 
