@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, FormsAndInline, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A chain of forms past the catalogue's depth is entered to that depth: no hang, no crash, the
-// images of the first 64 written.
+// images of the first 64 written, and the run says that the rest were not.
 TEST(FormsAndInlineLimits, DeeplyNestedFormsAreEnteredToTheDepthLimit) {
     testsupport::TempDir dir;
     {
@@ -258,8 +258,12 @@ TEST(FormsAndInlineLimits, DeeplyNestedFormsAreEnteredToTheDepthLimit) {
                                       dir.file("out").string(), "--config-dir",
                                       dir.file("config").string(), "--no-thumbnail",
                                       "--no-progress", "--forms"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Wrote 64 files"), std::string::npos) << r.out;
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.out, "Wrote 64 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 1 page with forms past the limits.\n");
+    EXPECT_EQ(r.err,
+              "orlenta: page 1: forms nested deeper than 64 or drawn more than 65536 times are "
+              "not entered; their images are not written\n");
 }
 
 }  // namespace

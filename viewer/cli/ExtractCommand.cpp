@@ -268,19 +268,33 @@ int runExtract(const ExtractOptions& o, const Options& global) {
             moveFailed = true;
         }
     }
+    // A form drawn inside itself draws nothing more there: nothing is lost, but the file is
+    // damaged. Forms past the limits hold images that were not written.
+    const std::vector<int> pastLimits =
+        shown.forms ? app.pagesWithFormsPastLimits() : std::vector<int>{};
     if (!o.quiet && shown.forms) {
         for (int page : app.pagesWithCyclicForms()) {
-            std::fprintf(
-                stderr,
-                "orlenta: page %d: a form draws itself, which is not entered again inside itself\n",
-                page);
+            std::fprintf(stderr,
+                         "orlenta: page %d: a form draws itself, which is not entered again "
+                         "inside itself\n",
+                         page);
+        }
+        for (int page : pastLimits) {
+            std::fprintf(stderr,
+                         "orlenta: page %d: forms nested deeper than %d or drawn more than %llu "
+                         "times are not entered; their images are not written\n",
+                         page, kMaxFormDepth, static_cast<unsigned long long>(kMaxFormDraws));
         }
     }
     if (!o.quiet) {
         std::printf("Wrote %zu file%s to %s%s\n", written, written == 1 ? "" : "s", where.c_str(),
                     leftOutNote(app.drawnImages(), shown).c_str());
     }
-    const std::string problems = problemSummary(app.problemLog());
+    std::string problems = problemSummary(app.problemLog());
+    if (!pastLimits.empty()) {
+        problems += (problems.empty() ? "" : ", ") + std::to_string(pastLimits.size()) +
+                    (pastLimits.size() == 1 ? " page" : " pages") + " with forms past the limits";
+    }
     if (!problems.empty() && !o.quiet) {
         std::printf("Not everything was written: %s.\n", problems.c_str());
     }

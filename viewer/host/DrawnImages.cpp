@@ -10,10 +10,6 @@ namespace viewer {
 
 namespace {
 
-// The plug-in's catalogue limits, so that the count is of what it would list.
-constexpr int kMaxFormDepth = 64;
-constexpr std::uint64_t kMaxFormDraws = 1u << 16;
-
 struct Level {
     const pdf::PageContent* content;
     std::size_t next;
@@ -47,7 +43,8 @@ DrawnImageCount& DrawnImageCount::operator+=(const DrawnImageCount& o) {
     inlineOnPage += o.inlineOnPage;
     inlineInForms += o.inlineInForms;
     cyclicForms += o.cyclicForms;
-    uncountedForms += o.uncountedForms;
+    formsPastLimits += o.formsPastLimits;
+    unreadableForms += o.unreadableForms;
     return *this;
 }
 
@@ -76,12 +73,12 @@ DrawnImageCount countDrawnImages(const pdf::PageContent& page) {
                 {&static_cast<const pdf::ContainerElement*>(e)->content, 0, at.formDepth, at.form});
         } else if (e->kind == pdf::ElementKind::Form) {
             if (at.formDepth >= kMaxFormDepth || formDraws >= kMaxFormDraws) {
-                ++count.uncountedForms;
+                ++count.formsPastLimits;
                 continue;
             }
             const pdf::PageContent* inner = readForm(static_cast<const pdf::FormElement&>(*e));
             if (inner == nullptr) {
-                ++count.uncountedForms;
+                ++count.unreadableForms;
             } else if (onPath(stack, inner)) {
                 ++count.cyclicForms;
             } else {

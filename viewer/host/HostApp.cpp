@@ -224,6 +224,9 @@ void HostApp::countDrawnImagesOf(const pdf::PageContent& page, int pageIndex) {
     if (count.cyclicForms > 0) {
         pagesWithCyclicForms_.push_back(pageIndex + 1);
     }
+    if (count.formsPastLimits > 0) {
+        pagesWithFormsPastLimits_.push_back(pageIndex + 1);
+    }
 }
 
 AVWindow HostApp::newWindow(const AVWindowRec& rec) {

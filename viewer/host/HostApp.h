@@ -108,11 +108,13 @@ class HostApp {
     void formProblem(const std::string& reason);
 
     // While on, every page content a plug-in releases has its images inside forms and inline
-    // images counted first (drawnImages), and the pages with a form drawn inside itself noted.
+    // images counted first (drawnImages), and the pages noted that have a form drawn inside
+    // itself, or forms past the catalogue's limits.
     void setCountingDrawnImages(bool on) { countingDrawnImages_ = on; }
     void countDrawnImagesOf(const pdf::PageContent& page, int pageIndex);
     const DrawnImageCount& drawnImages() const { return drawnImages_; }
     const std::vector<int>& pagesWithCyclicForms() const { return pagesWithCyclicForms_; }
+    const std::vector<int>& pagesWithFormsPastLimits() const { return pagesWithFormsPastLimits_; }
 
     // Progress, modal state, cursors, modeless dialogs.
     ProgressRecord& progress() { return progress_; }
@@ -159,6 +161,7 @@ class HostApp {
     bool countingDrawnImages_ = false;
     DrawnImageCount drawnImages_;
     std::vector<int> pagesWithCyclicForms_;  // one-based
+    std::vector<int> pagesWithFormsPastLimits_;
     ProgressRecord progress_;
     std::function<void(const ProgressRecord&)> progressSink_;
     std::vector<std::unique_ptr<AVWindowRec>> windows_;
