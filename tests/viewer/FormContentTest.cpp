@@ -118,4 +118,26 @@ TEST(FormContent, UnreadableFormsAreRefusedAndNothingOutlivesThePage) {
     EXPECT_THROW(formContent(static_cast<const FormElement&>(*orphan)), viewer::pdf::PdfError);
 }
 
+// The page's content limit covers its forms: a form is walked within what the page and the
+// forms before it left, and one past it is refused as past the limit.
+TEST(FormContent, FormsShareThePagesContentLimit) {
+    TempDir dir;
+    PdfBuilder pdf;
+    const std::string im = pdf.addImage(graySpec(2));
+    const std::string body = "q 1 0 0 1 0 0 cm /Im0 Do Q " + std::string(40, ' ');  // 67 bytes
+    const std::string a = pdf.addForm(body, resources({{"Im0", im}}));
+    const std::string b = pdf.addForm(body, resources({{"Im0", im}}));
+    pdf.addPage("/A Do /B Do", resources({{"A", a}, {"B", b}}));  // 11 bytes
+    struct Restore {
+        viewer::pdf::DecodeLimits saved = viewer::pdf::decodeLimits();
+        ~Restore() { viewer::pdf::setDecodeLimits(saved); }
+    } restore;
+    viewer::pdf::DecodeLimits limits = restore.saved;
+    limits.contentBytes = 100;
+    viewer::pdf::setDecodeLimits(limits);
+    auto content = loadPage(pdf, dir);
+    EXPECT_EQ(imagesOf(formContent(formAt(*content, 0))).size(), 1u);
+    EXPECT_THROW(formContent(formAt(*content, 1)), viewer::pdf::PdfLimitError);
+}
+
 }  // namespace

@@ -44,6 +44,9 @@ struct FormContents {
     };
     // By object number; a form that is no indirect object (no valid file has one) by element.
     std::map<std::pair<int, const void*>, Walked> walked;
+    // The page's content limit holds for its forms too: what the page and the forms walked so
+    // far have left of it.
+    std::uint64_t contentLeft = 0;
 };
 
 namespace {
@@ -440,7 +443,8 @@ std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* pa
         contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     });
     auto forms = std::make_shared<FormContents>();
-    PageContentStream stream(doc, contents, decodeLimits().contentBytes);
+    const std::uint64_t limit = decodeLimits().contentBytes;
+    PageContentStream stream(doc, contents, limit);
     std::unique_ptr<PageContent> content;
     if (stream.stream() == nullptr) {
         content = std::make_unique<PageContent>();
@@ -448,6 +452,7 @@ std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* pa
         Walker walker(doc, resources, stream, forms);
         content = walker.run();
     }
+    forms->contentLeft = stream.bytesLeft(limit);
     content->forms = std::move(forms);
     return content;
 }
@@ -460,10 +465,16 @@ std::unique_ptr<PageContent> walkForm(const FormSource& source,
     if (!obj::isDict(resources)) {
         resources = source.inheritedResources;
     }
-    PageContentStream stream(source.doc, source.xobject, decodeLimits().contentBytes);
+    PageContentStream stream(source.doc, source.xobject, forms->contentLeft);
     if (stream.stream() == nullptr) {
         return std::make_unique<PageContent>();
     }
+    // Charged whether the walk completes or not: a form refused at the limit has used it up.
+    struct Charge {
+        FormContents& forms;
+        const PageContentStream& stream;
+        ~Charge() { forms.contentLeft = stream.bytesLeft(forms.contentLeft); }
+    } charge{*forms, stream};
     Walker walker(source.doc, resources, stream, forms);
     return walker.run();
 }
