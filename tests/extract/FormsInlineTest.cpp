@@ -266,4 +266,31 @@ TEST(FormsAndInlineLimits, DeeplyNestedFormsAreEnteredToTheDepthLimit) {
               "not entered; their images are not written\n");
 }
 
+// A form whose content cannot be read is reported against its page and the run ends with the
+// status of skipped images; the images around it are written.
+TEST(FormsAndInlineLimits, AnUnreadableFormIsReportedAndTheRestWritten) {
+    testsupport::TempDir dir;
+    {
+        PdfBuilder pdf;
+        const std::string im = pdf.addImage(gray(72));
+        const std::string bad = pdf.addStream(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] /Filter /DCTDecode >>", "no jpeg");
+        pdf.addPage("q 72 0 0 72 0 0 cm /Im Do Q /Bad Do q 72 0 0 72 0 0 cm /Im Do Q",
+                    resources({{"Im", im}, {"Bad", bad}}));
+        pdf.save(dir.file("doc.pdf"));
+    }
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--no-thumbnail",
+                                      "--no-progress", "--forms", "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.out, "Wrote 2 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 1 image skipped.\n");
+    EXPECT_EQ(r.err.rfind("orlenta: page 1, an image skipped: a form it draws cannot be read: ", 0),
+              0u)
+        << r.err;
+    EXPECT_TRUE(fs::exists(dir.file("out") / "doc.pdf" / "Page-1_Image-1.tif"));
+    EXPECT_TRUE(fs::exists(dir.file("out") / "doc.pdf" / "Page-1_Image-2.tif"));
+}
+
 }  // namespace
