@@ -293,4 +293,33 @@ TEST(FormsAndInlineLimits, AnUnreadableFormIsReportedAndTheRestWritten) {
     EXPECT_TRUE(fs::exists(dir.file("out") / "doc.pdf" / "Page-1_Image-2.tif"));
 }
 
+// A damaged image inside a form is named by its number among the page's image draws, once,
+// though the thumbnail and the writer both read it.
+TEST(FormsAndInlineLimits, ADamagedImageInsideAFormIsNamedByItsNumber) {
+    testsupport::TempDir dir;
+    {
+        PdfBuilder pdf;
+        const std::string im = pdf.addImage(gray(72));
+        ImageSpec shortData = gray(72);
+        shortData.encoding = testsupport::Encoding::Raw;
+        shortData.samples.resize(72 * 30);
+        const std::string damaged = pdf.addImage(shortData);
+        const std::string f =
+            pdf.addForm("q 72 0 0 72 0 0 cm /D Do Q", resources({{"D", damaged}}));
+        pdf.addPage("q 72 0 0 72 0 0 cm /Im Do Q /F Do q 72 0 0 72 0 0 cm /Im Do Q",
+                    resources({{"Im", im}, {"F", f}}));
+        pdf.save(dir.file("doc.pdf"));
+    }
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--thumbnail", "--no-progress",
+                                      "--forms", "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err,
+              "orlenta: page 1, image 2 written but damaged: its data end early; the rest "
+              "is zeros\n");
+    EXPECT_EQ(r.out, "Wrote 3 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 1 image written but damaged.\n");
+}
+
 }  // namespace

@@ -186,7 +186,7 @@ void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
     problem.kind = kind;
     problem.reason = reason;
     if (activeDoc_) {
-        if (auto where = findImage(activeDoc_->pdDoc, image)) {
+        if (auto where = findImage(activeDoc_->pdDoc, image, formsEntered_)) {
             problem.page = where->page;
             problem.image = where->image;
         } else {

@@ -106,6 +106,8 @@ class HostApp {
     void pageProblem(int pageIndex, const std::string& reason);
     // Images inside a form of the page being read cannot be had.
     void formProblem(const std::string& reason);
+    // A plug-in has entered a form: from now on images inside forms take numbers in warnings.
+    void noteFormEntered() { formsEntered_ = true; }
 
     // While on, every page content a plug-in releases has its images inside forms and inline
     // images counted first (drawnImages), and the pages noted that have a form drawn inside
@@ -159,6 +161,7 @@ class HostApp {
     std::function<void(const AlertRecord&)> alertSink_;
     ProblemLog problems_;
     bool countingDrawnImages_ = false;
+    bool formsEntered_ = false;
     DrawnImageCount drawnImages_;
     std::vector<int> pagesWithCyclicForms_;  // one-based
     std::vector<int> pagesWithFormsPastLimits_;

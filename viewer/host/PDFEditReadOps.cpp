@@ -224,6 +224,7 @@ PDEContent PDEFormGetContent(PDEForm form) {
     auto skipped = [](const std::string& reason) {
         HostApp::instance().formProblem("a form it draws cannot be read: " + reason);
     };
+    HostApp::instance().noteFormEntered();
     try {
         return toHandle(&pdf::formContent(f));
     } catch (const pdf::PdfLimitError& e) {

@@ -481,14 +481,31 @@ std::unique_ptr<PageContent> walkForm(const FormSource& source,
 
 }  // namespace
 
+namespace {
+
+std::pair<int, const void*> formKey(const FormElement& form) {
+    return {form.objectNumber, form.objectNumber > 0 ? nullptr : &form};
+}
+
+}  // namespace
+
+const PageContent* walkedFormContent(const FormElement& form) {
+    const FormSource* source = form.source.get();
+    const std::shared_ptr<FormContents> forms = source ? source->contents.lock() : nullptr;
+    if (!forms) {
+        return nullptr;
+    }
+    auto found = forms->walked.find(formKey(form));
+    return found != forms->walked.end() ? found->second.content.get() : nullptr;
+}
+
 const PageContent& formContent(const FormElement& form) {
     const FormSource* source = form.source.get();
     const std::shared_ptr<FormContents> forms = source ? source->contents.lock() : nullptr;
     if (!forms) {
         throw PdfError("the form's page is no longer open");
     }
-    const std::pair<int, const void*> key{form.objectNumber,
-                                          form.objectNumber > 0 ? nullptr : &form};
+    const std::pair<int, const void*> key = formKey(form);
     auto [at, fresh] = forms->walked.try_emplace(key);
     FormContents::Walked& walked = at->second;
     if (fresh) {

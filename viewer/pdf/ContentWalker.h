@@ -23,6 +23,10 @@ std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* pa
 // cannot be read or the page's tree is gone; the same again on every later call.
 const PageContent& formContent(const FormElement& form);
 
+// The content of a form if it has been walked, without walking it; null when it has not (or
+// could not be).
+const PageContent* walkedFormContent(const FormElement& form);
+
 Matrix concat(const Matrix& m, const Matrix& ctm);  // m then ctm: the CTM after "m cm"
 
 }  // namespace viewer::pdf
