@@ -96,7 +96,11 @@ const Row kRows[] = {
     {"extract {dir}/report.pdf -o {dir}/s --pages 3 --no-progress --subfolders --format tiff",
                                                  0, "=Wrote 2 files to {dir}/s/report.pdf0001\n", "=", "s/report.pdf0001/Page-03_Image-1.psd"},
     {"preferences",                              0, "File format:      Photoshop (PSD)\n", "=", ""},
+    {"preferences --inline",                     0, "Inline images:    written\n",      "=", ""},
+    {"extract {dir}/report.pdf -o {dir}/i --pages 7 --no-progress",
+                                                 0, "=Wrote 2 files to {dir}/i/report.pdf\n", "=", ""},
     {"preferences --reset",                      0, "File format:      TIFF\n",           "=", ""},
+    {"preferences",                              0, "Inline images:    not written\n",  "=", ""},
     {"preferences --output {dir}/missing",       1, "=",                                  "orlenta: The folder \"{dir}/missing\" does not exist.", ""},
     {"preferences --format gif",                 2, "=",                                  "orlenta: --format takes tiff or psd, not gif", ""},
     // Commands that only look change nothing

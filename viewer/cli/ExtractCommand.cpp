@@ -25,8 +25,8 @@ namespace {
 
 // The options the run has in the end, given or stored, as the preferences dialog shows them.
 struct LeftOutOptions {
-    bool forms = false;
-    bool inlineImages = false;
+    int forms = BST_UNCHECKED;
+    int inlineImages = BST_UNCHECKED;
 };
 
 // What a person answering the dialogs for these options would do.
@@ -53,8 +53,7 @@ void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPa
     if (o.inlineImages) {
         script.step("set Inline Images", setCheck(kPrefsInline, *o.inlineImages));
     }
-    script.step("read Images in Forms", readCheck(kPrefsForms, shown.forms));
-    script.step("read Inline Images", readCheck(kPrefsInline, shown.inlineImages));
+    script.readCheck(kPrefsForms, &shown.forms).readCheck(kPrefsInline, &shown.inlineImages);
     script.click(kPrefsBrowse)
         .waitForWindow(kFolderBrowserCaption)
         .replaceText(kFolderBrowserEditId, folder)
@@ -85,12 +84,13 @@ std::string counted(std::uint64_t n, const char* one, const char* many) {
 // What the run left out for want of an option, and the option: "" when nothing.
 std::string leftOutNote(const DrawnImageCount& drawn, const LeftOutOptions& on) {
     std::string note;
-    if (!on.forms && drawn.insideForms > 0) {
+    const bool forms = on.forms == BST_CHECKED;
+    if (!forms && drawn.insideForms > 0) {
         note = counted(drawn.insideForms, "image inside forms", "images inside forms") +
                " not written: use --forms";
     }
-    const std::uint64_t inlineImages = drawn.inlineOnPage + (on.forms ? drawn.inlineInForms : 0);
-    if (!on.inlineImages && inlineImages > 0) {
+    const std::uint64_t inlineImages = drawn.inlineOnPage + (forms ? drawn.inlineInForms : 0);
+    if (on.inlineImages != BST_CHECKED && inlineImages > 0) {
         note += (note.empty() ? "" : "; ") +
                 counted(inlineImages, "inline image", "inline images") +
                 " not written: use --inline";
@@ -271,8 +271,8 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     // A form drawn inside itself draws nothing more there: nothing is lost, but the file is
     // damaged. Forms past the limits hold images that were not written.
     const std::vector<int> pastLimits =
-        shown.forms ? app.pagesWithFormsPastLimits() : std::vector<int>{};
-    if (!o.quiet && shown.forms) {
+        shown.forms == BST_CHECKED ? app.pagesWithFormsPastLimits() : std::vector<int>{};
+    if (!o.quiet && shown.forms == BST_CHECKED) {
         for (int page : app.pagesWithCyclicForms()) {
             std::fprintf(stderr,
                          "orlenta: page %d: a form draws itself, which is not entered again "

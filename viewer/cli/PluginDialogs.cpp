@@ -20,18 +20,6 @@ Script::StepFn setCheck(int id, bool on) {
     };
 }
 
-Script::StepFn readCheck(int id, bool& checked) {
-    return [id, &checked](Script& script, std::string& problem) {
-        HWND box = user::FindControl(script.current(), id);
-        if (box == nullptr) {
-            problem = "no check box " + std::to_string(id);
-            return Script::Result::Failed;
-        }
-        checked = user::CheckState(box) == BST_CHECKED;
-        return Script::Result::Done;
-    };
-}
-
 // The byte-order buttons are enabled only while "TIFF 6.0" is chosen, so a person picks TIFF
 // for a moment to set them, then goes back to the format that was chosen.
 Script::StepFn setByteOrder(bool littleEndian) {

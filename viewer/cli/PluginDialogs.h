@@ -22,8 +22,6 @@ inline constexpr const char kFolderErrorHeading[] = "Cannot create the folder ";
 
 // A step that sets a check box to the wanted state by clicking it when it differs.
 Script::StepFn setCheck(int id, bool on);
-// A step that reads a check box's state into checked.
-Script::StepFn readCheck(int id, bool& checked);
 // A step that sets the TIFF byte order, whatever format is chosen.
 Script::StepFn setByteOrder(bool littleEndian);
 
