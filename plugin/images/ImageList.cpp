@@ -44,14 +44,20 @@ bool onPath(const std::vector<Level>& stack, PDEContent form) {
     return false;
 }
 
+// What the walk of one page has spent inside forms.
+struct FormWork {
+    std::uint32_t draws = 0;
+    std::uint64_t elements = 0;
+};
+
 // The level of a form drawn by element from level, or nothing when it is not entered.
 bool enterForm(PDEElement element, const Level& level, const std::vector<Level>& stack,
-               ImageList& list, std::uint32_t& formDraws, Level& out) {
+               ImageList& list, FormWork& work, Level& out) {
     if (level.formDepth >= kMaxFormDepth) {
         ++list.formsTooDeep;
         return false;
     }
-    if (formDraws >= kMaxFormDraws) {
+    if (work.draws >= kMaxFormDraws || work.elements >= kMaxFormElements) {
         ++list.formsPastLimit;
         return false;
     }
@@ -71,7 +77,7 @@ bool enterForm(PDEElement element, const Level& level, const std::vector<Level>&
         list.cyclicForms += inner != nullptr;
         return false;
     }
-    ++formDraws;
+    ++work.draws;
     const PlacementMatrix toPage =
         concat(concat(toPlacement(own), toPlacement(drawn)), level.formToPage);
     out = Level{inner, PDEContentGetNumElems(inner), 0, level.formDepth + 1, inner, toPage};
@@ -84,7 +90,7 @@ void collectPageImages(PDEContent content, ImageList& list, const CatalogueOptio
     // Marked-content groups and forms nest to any depth; an explicit stack keeps a hostile
     // file from exhausting the call stack while keeping drawing order.
     std::vector<Level> stack{{content, PDEContentGetNumElems(content), 0, 0, nullptr, {}}};
-    std::uint32_t formDraws = 0;
+    FormWork work;
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next >= level.count) {
@@ -92,6 +98,7 @@ void collectPageImages(PDEContent content, ImageList& list, const CatalogueOptio
             continue;
         }
         const PDEElement element = PDEContentGetElem(level.content, level.next++);
+        work.elements += level.form != nullptr;
         const ASInt32 type = PDEObjectGetType(element);
         if (type == kPDEImage) {
             list.append(ImageDraw{element, level.form != nullptr, level.formToPage});
@@ -103,7 +110,7 @@ void collectPageImages(PDEContent content, ImageList& list, const CatalogueOptio
             stack.push_back(group);
         } else if (type == kPDEForm && options.enterForms) {
             Level form{};
-            if (enterForm(element, level, stack, list, formDraws, form)) {
+            if (enterForm(element, level, stack, list, work, form)) {
                 stack.push_back(form);  // level is not used after this: the push may move it
             }
         }

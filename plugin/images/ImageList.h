@@ -33,8 +33,8 @@ class ImageList {
     const ImageDraw& draw(std::size_t i) const { return draws_[i]; }
 
     // Forms the walk did not enter: one drawn inside itself (directly or through other
-    // forms), one nested past kMaxFormDepth, one past kMaxFormDraws on the page, and one
-    // whose content the host could not deliver (it has recorded why).
+    // forms), one nested past kMaxFormDepth, one past kMaxFormDraws or kMaxFormElements on
+    // the page, and one whose content the host could not deliver (it has recorded why).
     std::uint32_t cyclicForms = 0;
     std::uint32_t formsTooDeep = 0;
     std::uint32_t formsPastLimit = 0;
@@ -51,8 +51,11 @@ struct CatalogueOptions {
 // Forms nested deeper than this are no real document's; the catalogue does not enter them.
 inline constexpr int kMaxFormDepth = 64;
 // Form draws entered on one page at most: forms that each draw the next several times
-// multiply, and a few levels would otherwise list millions of draws.
+// multiply, and a few levels would otherwise list millions of draws. Nor are forms entered
+// once the elements walked inside forms on the page pass kMaxFormElements: a large form drawn
+// many times would otherwise be walked for ever.
 inline constexpr std::uint32_t kMaxFormDraws = 1u << 16;
+inline constexpr std::uint64_t kMaxFormElements = std::uint64_t{1} << 24;
 
 // Appends every image element of content, entering marked-content containers, and with
 // options.enterForms the forms it draws, in drawing order: one entry per draw.

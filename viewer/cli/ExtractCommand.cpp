@@ -18,6 +18,7 @@
 #include "viewer/cli/ProgressReporter.h"
 #include "viewer/cli/RunOutput.h"
 #include "viewer/host/HostApp.h"
+#include "viewer/host/ImageDraws.h"
 
 namespace viewer::cli {
 

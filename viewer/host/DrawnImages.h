@@ -13,18 +13,14 @@ struct DrawnImageCount {
     std::uint64_t inlineOnPage = 0;     // inline image draws outside forms
     std::uint64_t inlineInForms = 0;    // the inline ones among insideForms
     std::uint64_t cyclicForms = 0;      // forms drawn inside themselves: not entered again
-    std::uint64_t formsPastLimits = 0;  // nested too deep, or past the page's form draws
+    std::uint64_t formsPastLimits = 0;  // past the catalogue's limits (ImageDraws.h)
     std::uint64_t unreadableForms = 0;
 
     DrawnImageCount& operator+=(const DrawnImageCount& other);
 };
 
-// Walks the page's forms as the plug-in's catalogue does (one count per draw, a form not
-// entered inside itself, the same depth and draw limits: kMaxFormDepth, kMaxFormDraws). Walks the
-// forms' contents that are not walked yet.
+// One count per draw, the forms walked as the plug-in's catalogue enters them; forms whose
+// content is not walked yet are walked.
 DrawnImageCount countDrawnImages(const pdf::PageContent& page);
-
-inline constexpr int kMaxFormDepth = 64;
-inline constexpr std::uint64_t kMaxFormDraws = 1u << 16;
 
 }  // namespace viewer
