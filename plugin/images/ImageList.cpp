@@ -50,7 +50,8 @@ struct FormWork {
     std::uint64_t elements = 0;
 };
 
-// The level of a form drawn by element from level, or nothing when it is not entered.
+// Fills out with the level of the form that element draws from level; false when the form is
+// not entered.
 bool enterForm(PDEElement element, const Level& level, const std::vector<Level>& stack,
                ImageList& list, FormWork& work, Level& out) {
     if (level.formDepth >= kMaxFormDepth) {
@@ -72,7 +73,7 @@ bool enterForm(PDEElement element, const Level& level, const std::vector<Level>&
         return false;
     }
     // A form drawn inside itself would be walked for ever; the host hands out one content
-    // per form, so its handle tells the form.
+    // per form, so its handle tells the form (a host that did not would meet the depth limit).
     if (inner == nullptr || onPath(stack, inner)) {
         list.cyclicForms += inner != nullptr;
         return false;
