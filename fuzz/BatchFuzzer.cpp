@@ -116,12 +116,13 @@ void writePage(testsupport::RealHost& host, int index, const fs::path& folder,
     testsupport::RealHost::Page page = host.acquirePage(index);
     PageProgress progress;
     ImageList images;
-    collectPageImages(page.content, images);
+    // Forms and inline images too: the batch with both options on.
+    collectPageImages(page.content, images, CatalogueOptions{true});
     for (std::size_t j = 0; j < images.size(); ++j) {
         try {
             PageImage image;
-            if (!image.readAttributes(images[j])) {
-                continue;  // inline image data are not written
+            if (!image.readAttributes(images.draw(j), true)) {
+                continue;
             }
             writeImage(image, folder,
                        "Page-" + std::to_string(index + 1) + "_Image-" + std::to_string(j + 1),

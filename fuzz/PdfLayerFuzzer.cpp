@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "sdk/HostCalls.h"
 #include "sdk/HostException.h"
 #include "tests/support/RealHost.h"
+#include "viewer/pdf/ContentWalker.h"
 #include "viewer/pdf/ImageReader.h"
 #include "viewer/pdf/PdfDocument.h"
 
@@ -55,13 +57,25 @@ void readSamples(const ImageElement& image, fuzz::Budget& budget) {
     (void)samples->damage();
 }
 
-void walk(const PageContent& content, fuzz::Budget& budget) {
+// Every form's content is walked once, however often it is drawn or draws itself.
+void walk(const PageContent& content, fuzz::Budget& budget,
+          std::set<const PageContent*>& formsWalked) {
     for (const auto& element : content.elements) {
         fuzz::check(element != nullptr, "a content tree holds a null element");
         if (element->kind == ElementKind::Image) {
             readSamples(static_cast<const ImageElement&>(*element), budget);
         } else if (element->kind == ElementKind::Container) {
-            walk(static_cast<const ContainerElement&>(*element).content, budget);
+            walk(static_cast<const ContainerElement&>(*element).content, budget, formsWalked);
+        } else if (element->kind == ElementKind::Form) {
+            const PageContent* form = nullptr;
+            try {
+                form = &viewer::pdf::formContent(static_cast<const FormElement&>(*element));
+            } catch (const PdfError&) {
+                continue;  // an unreadable form: the rest of the page is still read
+            }
+            if (formsWalked.insert(form).second) {
+                walk(*form, budget, formsWalked);
+            }
         }
     }
 }
@@ -83,7 +97,8 @@ void readThroughPdfLayer(const std::string& path) {
             (void)doc->pageBox(i);
             std::unique_ptr<PageContent> content = doc->loadContent(i);
             fuzz::check(content != nullptr, "a page without a content tree");
-            walk(*content, budget);
+            std::set<const PageContent*> formsWalked;
+            walk(*content, budget, formsWalked);
         } catch (const PdfError&) {
             // a damaged page: the next one is tried, as the host does
         }
@@ -123,7 +138,7 @@ void readImageThroughHost(PDEImage image, fuzz::Budget& budget) {
     fuzz::check(total == length, "the host's image stream does not deliver its data length");
 }
 
-void walkHostContent(PDEContent content, fuzz::Budget& budget) {
+void walkHostContent(PDEContent content, fuzz::Budget& budget, std::set<PDEContent>& formsWalked) {
     for (ASInt32 i = 0, n = PDEContentGetNumElems(content); i < n; ++i) {
         PDEElement e = PDEContentGetElem(content, i);
         const ASInt32 type = PDEObjectGetType(e);
@@ -134,7 +149,19 @@ void walkHostContent(PDEContent content, fuzz::Budget& budget) {
                 // one unreadable image: the others are still read
             }
         } else if (type == kPDEContainer) {
-            walkHostContent(PDEContainerGetContent(e), budget);
+            walkHostContent(PDEContainerGetContent(e), budget, formsWalked);
+        } else if (type == kPDEForm) {
+            PDEContent form = nullptr;
+            ASFixedMatrix matrix{};
+            try {
+                form = PDEFormGetContent(e);
+                PDEFormGetMatrix(e, &matrix);
+            } catch (const ASException&) {
+                continue;
+            }
+            if (formsWalked.insert(form).second) {
+                walkHostContent(form, budget, formsWalked);
+            }
         }
     }
 }
@@ -147,7 +174,8 @@ void readThroughHost(const std::string& path) {
         for (ASInt32 i = 0; i < std::min<ASInt32>(pages, fuzz::kMaxPages); ++i) {
             try {
                 testsupport::RealHost::Page page = host.acquirePage(i);
-                walkHostContent(page.content, budget);
+                std::set<PDEContent> formsWalked;
+                walkHostContent(page.content, budget, formsWalked);
                 host.releasePage(page);
             } catch (const ASException&) {
             }

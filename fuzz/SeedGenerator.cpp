@@ -172,6 +172,29 @@ constexpr char kPageTree[] =
     "7 0 obj << /Length 22 >>\nstream\nq 20 0 0 20 5 5 cm /Im Do Q\nendstream endobj\n"
     "trailer << /Root 1 0 R >>\n%%EOF\n";
 
+// Forms nested two deep with matrices, a form drawn twice, and two forms that draw each other;
+// two forms without resources of their own, which take those of the page.
+constexpr char kForms[] =
+    "%PDF-1.4\n"
+    "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+    "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 200 200] >> endobj\n"
+    "3 0 obj << /Type /Page /Parent 2 0 R /Contents 4 0 R\n"
+    "  /Resources << /XObject << /A 5 0 R /B 6 0 R /C 7 0 R /Im 9 0 R >> >> >> endobj\n"
+    "4 0 obj << /Length 36 >>\nstream\n/A Do q 2 0 0 2 0 0 cm /A Do Q /C Do\nendstream endobj\n"
+    "5 0 obj << /Type /XObject /Subtype /Form /BBox [0 0 99 99] /Matrix [0.5 0 0 0.5 1 1]\n"
+    "  /Length 20 >>\n"
+    "stream\n2 0 0 1 0 0 cm /B Do\nendstream endobj\n"
+    "6 0 obj << /Type /XObject /Subtype /Form /BBox [0 0 99 99] /Length 27 >>\n"
+    "stream\nq 20 0 0 20 0 0 cm /Im Do Q\nendstream endobj\n"
+    "7 0 obj << /Type /XObject /Subtype /Form /BBox [0 0 99 99]\n"
+    "  /Resources << /XObject << /D 8 0 R /Im 9 0 R >> >> /Length 12 >>\n"
+    "stream\n/Im Do /D Do\nendstream endobj\n"
+    "8 0 obj << /Type /XObject /Subtype /Form /BBox [0 0 99 99]\n"
+    "  /Resources << /XObject << /C 7 0 R >> >> /Length 5 >>\nstream\n/C Do\nendstream endobj\n"
+    "9 0 obj << /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray\n"
+    "  /BitsPerComponent 8 /Length 4 >>\nstream\n\x10\x20\x30\x40\nendstream endobj\n"
+    "trailer << /Root 1 0 R >>\n%%EOF\n";
+
 struct PdfSeed {
     const char* name;
     std::function<void(PdfBuilder&)> build;
@@ -212,6 +235,8 @@ int main(int argc, char** argv) {
         }
         std::ofstream(folder / "pdf" / "page-tree.pdf", std::ios::binary)
             .write(kPageTree, sizeof kPageTree - 1);
+        std::ofstream(folder / "pdf" / "forms.pdf", std::ios::binary)
+            .write(kForms, sizeof kForms - 1);
 
         writeSettings(folder / "settings" / "defaults.dat", Settings{});
         Settings changed;

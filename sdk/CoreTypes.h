@@ -84,12 +84,13 @@ using ASCallback = ASCallbackRec*;
 using PDDoc = PDDocRec*;
 using PDPage = PDPageRec*;
 using PDEContent = PDEContentRec*;
-// Every element of a page content is a PDEObject; an element, an image and a container are
-// the same handle seen through the operations that apply to it.
+// Every element of a page content is a PDEObject; an element, an image, a container and a form
+// are the same handle seen through the operations that apply to it.
 using PDEObject = PDEObjectRec*;
 using PDEElement = PDEObject;
 using PDEImage = PDEObject;
 using PDEContainer = PDEObject;
+using PDEForm = PDEObject;
 using PDEColorSpace = PDEColorSpaceRec*;
 using AVDoc = AVDocRec*;
 using AVPageView = AVPageViewRec*;

@@ -133,7 +133,8 @@ bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFold
         return true;
     }
     ImageList images;
-    collectPageImages(page->content(), images);
+    collectPageImages(page->content(), images, CatalogueOptions{s.extractForms == 1});
+    const bool writeInline = s.extractInline == 1;
     const int imageWidth = digitCount(static_cast<std::int64_t>(images.size()));
     std::string folder = docFolder;
     bool subfolderMade = false;
@@ -143,7 +144,7 @@ bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFold
         progress.setImage(imageNumber);
         PageImage image;
         try {
-            if (!image.readAttributes(images[j])) {
+            if (!image.readAttributes(images.draw(j), writeInline)) {
                 continue;  // inline image data: skipped, and its number is not reused
             }
         } catch (const ASException&) {

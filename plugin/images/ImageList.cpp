@@ -1,20 +1,97 @@
 #include "plugin/images/ImageList.h"
 
 #include "sdk/HostCalls.h"
+#include "sdk/HostException.h"
 
 void ImageList::append(PDEElement element) {
-    elements_.push_back(element);
+    draws_.push_back(ImageDraw{element, false, {}});
 }
 
-void collectPageImages(PDEContent content, ImageList& list) {
-    // Marked-content groups nest to any depth; an explicit stack keeps a hostile file from
-    // exhausting the call stack while keeping drawing order.
-    struct Level {
-        PDEContent content;
-        ASInt32 count;
-        ASInt32 next;
-    };
-    std::vector<Level> stack{{content, PDEContentGetNumElems(content), 0}};
+void ImageList::append(const ImageDraw& draw) {
+    draws_.push_back(draw);
+}
+
+PlacementMatrix toPlacement(const ASFixedMatrix& m) {
+    constexpr double kUnit = 1.0 / 65536.0;
+    return PlacementMatrix{m.a * kUnit, m.b * kUnit, m.c * kUnit,
+                           m.d * kUnit, m.h * kUnit, m.v * kUnit};
+}
+
+PlacementMatrix concat(const PlacementMatrix& m, const PlacementMatrix& t) {
+    return PlacementMatrix{m.a * t.a + m.b * t.c,       m.a * t.b + m.b * t.d,
+                           m.c * t.a + m.d * t.c,       m.c * t.b + m.d * t.d,
+                           m.e * t.a + m.f * t.c + t.e, m.e * t.b + m.f * t.d + t.f};
+}
+
+namespace {
+
+// One content being walked: the page's, a marked-content group's or a form's.
+struct Level {
+    PDEContent content;
+    ASInt32 count;
+    ASInt32 next;
+    int formDepth;               // forms entered to reach it
+    PDEContent form;             // the content of the innermost form, null on the page
+    PlacementMatrix formToPage;  // its space to the page's
+};
+
+bool onPath(const std::vector<Level>& stack, PDEContent form) {
+    for (const Level& level : stack) {
+        if (level.form == form) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the walk of one page has spent inside forms.
+struct FormWork {
+    std::uint32_t draws = 0;
+    std::uint64_t elements = 0;
+};
+
+// Fills out with the level of the form that element draws from level; false when the form is
+// not entered.
+bool enterForm(PDEElement element, const Level& level, const std::vector<Level>& stack,
+               ImageList& list, FormWork& work, Level& out) {
+    if (level.formDepth >= kMaxFormDepth) {
+        ++list.formsTooDeep;
+        return false;
+    }
+    if (work.draws >= kMaxFormDraws || work.elements >= kMaxFormElements) {
+        ++list.formsPastLimit;
+        return false;
+    }
+    PDEContent inner = nullptr;
+    ASFixedMatrix drawn{}, own{};
+    try {
+        inner = PDEFormGetContent(element);
+        PDEElementGetMatrix(element, &drawn);
+        PDEFormGetMatrix(element, &own);
+    } catch (const ASException&) {
+        ++list.unreadableForms;  // the images outside it are still listed
+        return false;
+    }
+    // A form drawn inside itself would be walked for ever; the host hands out one content
+    // per form, so its handle tells the form (a host that did not would meet the depth limit).
+    if (inner == nullptr || onPath(stack, inner)) {
+        list.cyclicForms += inner != nullptr;
+        return false;
+    }
+    ++work.draws;
+    const PlacementMatrix toPage =
+        concat(concat(toPlacement(own), toPlacement(drawn)), level.formToPage);
+    out = Level{inner, PDEContentGetNumElems(inner), 0, level.formDepth + 1, inner, toPage};
+    return true;
+}
+
+}  // namespace
+
+void collectPageImages(PDEContent content, ImageList& list, const CatalogueOptions& options) {
+    // Marked-content groups and forms nest to any depth; an explicit stack keeps a hostile
+    // file from exhausting the call stack while keeping drawing order.
+    std::vector<Level> stack{{content, PDEContentGetNumElems(content), 0, 0, nullptr, {}}};
+    FormWork work;
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next >= level.count) {
@@ -22,12 +99,21 @@ void collectPageImages(PDEContent content, ImageList& list) {
             continue;
         }
         const PDEElement element = PDEContentGetElem(level.content, level.next++);
+        work.elements += level.form != nullptr;
         const ASInt32 type = PDEObjectGetType(element);
         if (type == kPDEImage) {
-            list.append(element);
+            list.append(ImageDraw{element, level.form != nullptr, level.formToPage});
         } else if (type == kPDEContainer) {
             const PDEContent inner = PDEContainerGetContent(element);
-            stack.push_back({inner, PDEContentGetNumElems(inner), 0});
+            Level group{inner,      PDEContentGetNumElems(inner),
+                        0,          level.formDepth,
+                        level.form, level.formToPage};
+            stack.push_back(group);
+        } else if (type == kPDEForm && options.enterForms) {
+            Level form{};
+            if (enterForm(element, level, stack, list, work, form)) {
+                stack.push_back(form);  // level is not used after this: the push may move it
+            }
         }
     }
 }

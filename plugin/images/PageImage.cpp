@@ -39,19 +39,27 @@ std::uint32_t invertedDecodeComponents(const PDEImageAttrs& attrs, ColorKind kin
 }  // namespace
 
 bool PageImage::readAttributes(PDEElement image) {
+    return readAttributes(ImageDraw{image, false, {}}, false);
+}
+
+bool PageImage::readAttributes(const ImageDraw& draw, bool acceptInline) {
+    const PDEElement image = draw.element;
     element = image;
     PDEImageAttrs attrs{};
     PDEImageGetAttrs(image, &attrs, sizeof(attrs));
     width = attrs.width;
     height = attrs.height;
     bitsPerComponent = attrs.bitsPerComponent;
-    if ((attrs.flags & kPDEImageExternal) == 0) {
+    if ((attrs.flags & kPDEImageExternal) == 0 && !acceptInline) {
         return false;
     }
 
     ASFixedMatrix matrix{};
     PDEElementGetMatrix(image, &matrix);
-    const PlacedSize placed = placedSize(matrix);
+    // On the page the host's matrix is the placement itself, as it always was; inside forms
+    // it is in form space and the forms' matrices follow.
+    const PlacedSize placed =
+        draw.inForm ? placedSize(concat(toPlacement(matrix), draw.formToPage)) : placedSize(matrix);
     xResolution = effectiveResolution(width, placed.width);
     yResolution = effectiveResolution(height, placed.height);
     const std::int64_t difference = static_cast<std::int64_t>(xResolution) - yResolution;

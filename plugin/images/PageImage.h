@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugin/images/ColorSpaceInfo.h"
+#include "plugin/images/ImageList.h"
 #include "sdk/CoreTypes.h"
 
 class PageImage {
@@ -19,6 +20,9 @@ class PageImage {
     // Fills the record from an image element. False for an inline image (width, height and
     // depth are set, the rest is not).
     bool readAttributes(PDEElement image);
+    // The same for one draw of an image, placed as the draw says (inside forms, the product
+    // of their matrices); an inline image is read as any other when acceptInline is set.
+    bool readAttributes(const ImageDraw& draw, bool acceptInline);
 
     // Sample access. Rows come top to bottom; a reader opens the stream, reads height rows of
     // rowByteCount() bytes and closes it again.

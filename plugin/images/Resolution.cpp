@@ -13,6 +13,10 @@ PlacedSize placedSize(const ASFixedMatrix& matrix) {
     return PlacedSize{std::sqrt(a * a + b * b), std::sqrt(c * c + d * d)};
 }
 
+PlacedSize placedSize(const PlacementMatrix& m) {
+    return PlacedSize{std::sqrt(m.a * m.a + m.b * m.b), std::sqrt(m.c * m.c + m.d * m.d)};
+}
+
 std::int32_t snapResolution(double value) {
     if (value >= 71 && value <= 73) {
         return 72;

@@ -35,6 +35,8 @@ const DialogTemplate& preferencesTemplate() {
             item("EDIT", "", ids::kOutputFolder, kFolderBox, 62, 73, 191, 14),
             item("BUTTON", "Browse...", ids::kBrowse, kPushButton, 262, 73, 44, 14),
             item("BUTTON", "Make Subfolders", ids::kMakeSubfolders, kCheckBox, 80, 94, 69, 10),
+            item("BUTTON", "Images in Forms", ids::kImagesInForms, kCheckBox, 155, 94, 69, 10),
+            item("BUTTON", "Inline Images", ids::kInlineImages, kCheckBox, 230, 94, 60, 10),
         };
         return t;
     }();

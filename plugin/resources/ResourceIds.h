@@ -13,6 +13,8 @@ constexpr int kThumbnail = 1044;
 constexpr int kIbmPc = 1046;
 constexpr int kMacintosh = 1047;
 constexpr int kMakeSubfolders = 1048;
+constexpr int kImagesInForms = 1049;
+constexpr int kInlineImages = 1050;
 
 // TIFF Options dialog.
 constexpr int kTiffIbmPc = 1027;

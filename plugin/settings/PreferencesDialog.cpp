@@ -29,6 +29,8 @@ void PreferencesDialog::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, ids::kOutputFolder, folderText);
     DDX_Check(dx, ids::kThumbnail, thumbnail);
     DDX_Check(dx, ids::kMakeSubfolders, subfolders);
+    DDX_Check(dx, ids::kImagesInForms, imagesInForms);
+    DDX_Check(dx, ids::kInlineImages, inlineImages);
     DDX_Radio(dx, ids::kIbmPc, ibmPcState);
     DDX_Radio(dx, ids::kMacintosh, macintoshState);
 }
@@ -37,6 +39,8 @@ BOOL PreferencesDialog::OnInitDialog() {
     const Settings& s = settings();
     folderText = s.outputFolder;
     subfolders = s.makeSubfolders;
+    imagesInForms = s.extractForms;
+    inlineImages = s.extractInline;
     thumbnail = s.embedThumbnail;
     const bool macintosh = s.tiffByteOrder != 0;
     ibmPcState = macintosh ? 1 : 0;
@@ -92,6 +96,8 @@ void PreferencesDialog::OnOK() {
     Settings& s = settings();
     s.outputFolder = folderText;
     s.makeSubfolders = subfolders;
+    s.extractForms = imagesInForms;
+    s.extractInline = inlineImages;
     s.embedThumbnail = thumbnail;
     s.tiffByteOrder = ibmPcState == 0 ? 0 : -1;
     s.outputFormat = formatList_.GetCurSel();

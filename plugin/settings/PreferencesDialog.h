@@ -1,6 +1,6 @@
 // "Orlenta Preferences": the output options of batch extraction (folder, file format,
-// thumbnail, TIFF byte order, per-page subfolders). OK stores them into Settings, Cancel
-// stores nothing.
+// thumbnail, TIFF byte order, per-page subfolders, images in forms and inline images). OK stores
+// them into Settings, Cancel stores nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ class PreferencesDialog : public CDialog {
     std::string folderText;
     std::int32_t thumbnail = 0;
     std::int32_t subfolders = 0;
+    std::int32_t imagesInForms = 0;
+    std::int32_t inlineImages = 0;
     std::int32_t ibmPcState = 1;
     std::int32_t macintoshState = 1;
 

@@ -16,6 +16,9 @@ struct Settings {
     std::int32_t tiffByteOrder = 0;   // 0 little-endian (IBM PC), anything else big-endian
     std::int32_t embedThumbnail = 1;  // only 1 means on
     std::int32_t makeSubfolders = 1;  // only 1 means on
+    // Batch also writes the images inside forms, and inline images; only 1 means on.
+    std::int32_t extractForms = 0;
+    std::int32_t extractInline = 0;
     bool toolWindowOpen = false;
     bool toolWindowCollapsed = false;
     ToolWindowRect toolWindowRect;

@@ -77,7 +77,7 @@ std::uint32_t valueSize(std::uint16_t type) {
 
 std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimestamp& t) {
     const ToolWindowRect& r = s.toolWindowRect;
-    const std::vector<Entry> entries = {
+    std::vector<Entry> entries = {
         longs(100, {1, 10, 0}),
         shorts(110, {t.day, t.month, t.year, t.hour, t.minute, t.second}),
         value(210, s.toolWindowOpen ? 1 : 0),
@@ -96,6 +96,14 @@ std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimest
         value(610, s.saveTiffByteOrder),
         value(620, s.saveTiffThumbnail),
     };
+    // Later options go behind, and only when they differ from their defaults: a file without
+    // them is the file of a version that had none, and reads as the defaults everywhere.
+    if (s.extractForms != 0) {
+        entries.push_back(value(360, s.extractForms));
+    }
+    if (s.extractInline != 0) {
+        entries.push_back(value(370, s.extractInline));
+    }
     std::uint32_t dataStart = 12 + 12 * static_cast<std::uint32_t>(entries.size());
     std::uint32_t total = dataStart;
     for (const Entry& e : entries) {
@@ -200,6 +208,14 @@ std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file,
             case 350:
                 if (scalar)
                     s.outputFormat = v;
+                break;
+            case 360:
+                if (scalar)
+                    s.extractForms = v;
+                break;
+            case 370:
+                if (scalar)
+                    s.extractInline = v;
                 break;
             case 410:
                 if (scalar)

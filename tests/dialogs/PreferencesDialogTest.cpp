@@ -208,3 +208,36 @@ TEST_F(PreferencesDialogTest, UnknownFormatLeavesNoSelectionAndOkStoresMinusOne)
 }
 
 }  // namespace
+
+namespace {
+
+// The two boxes open from Settings (off by default) and OK stores them; Cancel would not.
+TEST_F(PreferencesDialogTest, FormsAndInlineBoxesShowAndStoreTheirSettings) {
+    {
+        PreferencesDialog dialog;
+        Script::Get()
+            .waitForWindow(kCaption)
+            .expectCheck(ids::kImagesInForms, BST_UNCHECKED)
+            .expectCheck(ids::kInlineImages, BST_UNCHECKED)
+            .click(ids::kImagesInForms)
+            .click(IDOK);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    EXPECT_EQ(settings().extractForms, 1);
+    EXPECT_EQ(settings().extractInline, 0);
+    {
+        PreferencesDialog dialog;
+        Script::Get()
+            .waitForWindow(kCaption)
+            .expectCheck(ids::kImagesInForms, BST_CHECKED)
+            .click(ids::kImagesInForms)
+            .click(ids::kInlineImages)
+            .click(IDOK);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    expectScriptDone();
+    EXPECT_EQ(settings().extractForms, 0);
+    EXPECT_EQ(settings().extractInline, 1);
+}
+
+}  // namespace

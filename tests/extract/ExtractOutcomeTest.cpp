@@ -226,8 +226,10 @@ TEST(ExtractOutput, TwoRunsIntoOneFolderAtOnceEachCountTheirOwn) {
         const std::string prefix = "Wrote 19 files to " + run.out().string() + "/";
         const auto at = r->out.find(prefix);
         ASSERT_NE(at, std::string::npos) << r->out;
-        folders.insert(
-            r->out.substr(at + prefix.size(), r->out.find('\n', at) - at - prefix.size()));
+        // The folder, before the note of what was left out.
+        const auto end = r->out.find(" (1 inline image not written", at);
+        ASSERT_NE(end, std::string::npos) << r->out;
+        folders.insert(r->out.substr(at + prefix.size(), end - at - prefix.size()));
     }
     EXPECT_EQ(folders, (std::set<std::string>{"report.pdf", "report.pdf0001"}));
 }

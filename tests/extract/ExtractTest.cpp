@@ -206,6 +206,7 @@ TEST(Extract, AnImageThatDoesNotDecodeIsSkippedWithAWarningAndTheRunGoesOn) {
     EXPECT_EQ(r.err.find("skipped"), r.err.rfind("skipped")) << "one warning\n" << r.err;
     EXPECT_EQ(r.err.find("still modal"), std::string::npos) << r.err;
     EXPECT_NE(r.out.find("Wrote 3 files to " + dir.file("out/bad.pdf").string() +
+                         " (1 inline image not written: use --inline)"
                          "\nNot everything was written: 1 image skipped.\n"),
               std::string::npos)
         << r.out;

@@ -147,3 +147,49 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// The options for images inside forms and inline images are entries 360 and 370 behind the
+// seventeen of every file, present only when on: with them off the file is the one a version
+// without them writes, and one with them reads, as a version that knows neither tag reads it,
+// as the same settings with the options off.
+TEST(SettingsFile, FormsAndInlineTagsComeLastOnlyWhenOnAndAReaderWithoutThemSkipsThem) {
+    Settings on;
+    on.outputFolder = "kept";
+    on.extractForms = 1;
+    on.extractInline = 7;  // stored as it is: only 1 means on
+    Settings off = on;
+    off.extractForms = off.extractInline = 0;
+    const auto withOptions = encodeSettings(on, kWhen);
+    const auto without = encodeSettings(off, kWhen);
+
+    ASSERT_EQ(u32At(without, 8), 17u);
+    ASSERT_EQ(u32At(withOptions, 8), 19u);
+    EXPECT_EQ(withOptions.size(), without.size() + 24);
+    const std::size_t forms = entryOf(withOptions, 360), inlineImages = entryOf(withOptions, 370);
+    EXPECT_EQ(forms, 12u + 12 * 17);
+    EXPECT_EQ(inlineImages, 12u + 12 * 18);
+    EXPECT_EQ(u32At(withOptions, forms + 8), 1u);
+    EXPECT_EQ(u32At(withOptions, inlineImages + 8), 7u);
+
+    auto back = decodeSettings(withOptions, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->extractForms, 1);
+    EXPECT_EQ(back->extractInline, 7);
+    EXPECT_EQ(back->outputFolder, "kept");
+
+    // What a reader that knows neither tag makes of the file: the two entries as unknown tags.
+    auto older = withOptions;
+    for (std::size_t at : {forms, inlineImages}) {
+        older[at] = 0x03;
+        older[at + 1] = 0xE7;
+    }
+    back = decodeSettings(older, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->extractForms, 0);
+    EXPECT_EQ(back->extractInline, 0);
+    EXPECT_EQ(back->outputFolder, "kept");
+}
+
+}  // namespace

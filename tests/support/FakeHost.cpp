@@ -12,7 +12,8 @@
 struct FakeHost::Object {
     ASInt32 type = kPDEOther;
     FakeImageSpec image;         // type kPDEImage
-    PDEContent inner = nullptr;  // type kPDEContainer
+    PDEContent inner = nullptr;  // type kPDEContainer and kPDEForm
+    FakeFormSpec form;           // type kPDEForm
 };
 
 struct FakeHost::Content {
@@ -140,7 +141,23 @@ void PDEImageGetAttrs(PDEImage image, PDEImageAttrs* attrs, ASUns32 attrsSize) {
 }
 void PDEElementGetMatrix(PDEElement element, ASFixedMatrix* matrix) {
     RECORD("PDEElementGetMatrix");
-    *matrix = imageOf(host, element).matrix;
+    FakeHost::Object& o = host.object(element);
+    *matrix = o.type == kPDEForm ? o.form.drawnWith : imageOf(host, element).matrix;
+}
+FakeHost::Object& formOf(FakeHost& host, PDEObject object) {
+    FakeHost::Object& o = host.object(object);
+    if (o.type != kPDEForm) {
+        throw ASException(kASErrBadParameter, "not a form element");
+    }
+    return o;
+}
+PDEContent PDEFormGetContent(PDEForm form) {
+    RECORD("PDEFormGetContent");
+    return formOf(host, form).inner;
+}
+void PDEFormGetMatrix(PDEForm form, ASFixedMatrix* matrix) {
+    RECORD("PDEFormGetMatrix");
+    *matrix = formOf(host, form).form.matrix;
 }
 PDEColorSpace PDEImageGetColorSpace(PDEImage image) {
     RECORD("PDEImageGetColorSpace");
@@ -341,6 +358,8 @@ void FakeHost::buildTables() {
     MODEL(PDFEditRead, PDEColorSpaceGetBaseNumComps);
     MODEL(PDFEditRead, PDEColorSpaceGetHiVal);
     MODEL(PDFEditRead, PDEColorSpaceGetCTable);
+    MODEL(PDFEditRead, PDEFormGetContent);
+    MODEL(PDFEditRead, PDEFormGetMatrix);
     MODEL(AcroView, AVAppGetDocProgressMonitor);
 #undef MODEL
 
@@ -440,6 +459,19 @@ PDEContainer FakeHost::addContainer(PDEContent inner) {
     object->inner = inner;
     objects_.push_back(std::move(object));
     return handle<PDEContainer>(objects_.back().get());
+}
+
+PDEForm FakeHost::addForm(PDEContent inner, const FakeFormSpec& recipe) {
+    auto object = std::make_unique<Object>();
+    object->type = kPDEForm;
+    object->inner = inner;
+    object->form = recipe;
+    objects_.push_back(std::move(object));
+    return handle<PDEForm>(objects_.back().get());
+}
+
+void FakeHost::appendElement(PDEContent content, PDEObject element) {
+    this->content(content).elements.push_back(element);
 }
 
 PDEContent FakeHost::addContent(std::vector<PDEObject> elements) {

@@ -58,6 +58,13 @@ struct FakeImageSpec {
     std::optional<std::uint32_t> dataLength;
 };
 
+// A form element: the CTM it is drawn with (PDEElementGetMatrix) and its own /Matrix
+// (PDEFormGetMatrix); PDEFormGetContent gives the content it was added with.
+struct FakeFormSpec {
+    ASFixedMatrix drawnWith{kASFixedOne, 0, 0, kASFixedOne, 0, 0};
+    ASFixedMatrix matrix{kASFixedOne, 0, 0, kASFixedOne, 0, 0};
+};
+
 // Attributes of an external (XObject) image with the default decode array.
 PDEImageAttrs fakeImageAttrs(int width, int height, int bitsPerComponent,
                              ASUns32 flags = kPDEImageExternal);
@@ -93,7 +100,10 @@ class FakeHost {
     // An element of any other type (kPDEText, kPDEPath, kPDEForm, ...).
     PDEObject addOther(ASInt32 type);
     PDEContainer addContainer(PDEContent inner);
+    PDEForm addForm(PDEContent inner, const FakeFormSpec& recipe = {});
     PDEContent addContent(std::vector<PDEObject> elements);
+    // Adds an element to a content already made (a form that draws itself).
+    void appendElement(PDEContent content, PDEObject element);
     // The recipe an image was added with (e.g. to change its data afterwards).
     FakeImageSpec& image(PDEImage image);
 

@@ -180,10 +180,10 @@ std::string PdfBuilder::addImage(const ImageSpec& recipe) {
 }
 
 std::string PdfBuilder::addForm(const std::string& content, const std::string& resourceDict,
-                                const std::string& bbox) {
-    return addStream(
-        "<< /Type /XObject /Subtype /Form /BBox " + bbox + " /Resources " + resourceDict + " >>",
-        content);
+                                const std::string& bbox, const std::string& extraEntries) {
+    return addStream("<< /Type /XObject /Subtype /Form /BBox " + bbox + " /Resources " +
+                         resourceDict + " " + extraEntries + " >>",
+                     content);
 }
 
 int PdfBuilder::addPage(const std::string& content, const std::string& resourceDict, int rotate,

@@ -88,9 +88,11 @@ class PdfBuilder {
     std::string addIccProfile(int n, const std::string& alternate = "");
     // An image XObject made from recipe; returns its reference.
     std::string addImage(const ImageSpec& recipe);
-    // A form XObject with its own content and resources.
+    // A form XObject with its own content and resources; extraEntries go into its dictionary
+    // (e.g. "/Matrix [0.5 0 0 0.5 0 0]").
     std::string addForm(const std::string& content, const std::string& resourceDict = "<< >>",
-                        const std::string& bbox = "[0 0 612 792]");
+                        const std::string& bbox = "[0 0 612 792]",
+                        const std::string& extraEntries = "");
     // Appends a page; returns its index.
     int addPage(const std::string& content, const std::string& resourceDict = "<< >>",
                 int rotate = 0, double width = 612, double height = 792);

@@ -18,14 +18,21 @@
 #include "viewer/cli/ProgressReporter.h"
 #include "viewer/cli/RunOutput.h"
 #include "viewer/host/HostApp.h"
+#include "viewer/host/ImageDraws.h"
 
 namespace viewer::cli {
 
 namespace {
 
+// The options the run has in the end, given or stored, as the preferences dialog shows them.
+struct LeftOutOptions {
+    int forms = BST_UNCHECKED;
+    int inlineImages = BST_UNCHECKED;
+};
+
 // What a person answering the dialogs for these options would do.
-void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPage,
-                  Script& script) {
+void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPage, Script& script,
+                  LeftOutOptions& shown) {
     script.waitForWindow(kPageRangeCaption);
     script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
     if (o.littleEndian) {
@@ -41,6 +48,13 @@ void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPa
     if (o.subfolders) {
         script.step("set Make Subfolders", setCheck(kPrefsSubfolders, *o.subfolders));
     }
+    if (o.forms) {
+        script.step("set Images in Forms", setCheck(kPrefsForms, *o.forms));
+    }
+    if (o.inlineImages) {
+        script.step("set Inline Images", setCheck(kPrefsInline, *o.inlineImages));
+    }
+    script.readCheck(kPrefsForms, &shown.forms).readCheck(kPrefsInline, &shown.inlineImages);
     script.click(kPrefsBrowse)
         .waitForWindow(kFolderBrowserCaption)
         .replaceText(kFolderBrowserEditId, folder)
@@ -62,6 +76,27 @@ void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPa
             break;
     }
     script.click(kOk);
+}
+
+std::string counted(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What the run left out for want of an option, and the option: "" when nothing.
+std::string leftOutNote(const DrawnImageCount& drawn, const LeftOutOptions& on) {
+    std::string note;
+    const bool forms = on.forms == BST_CHECKED;
+    if (!forms && drawn.insideForms > 0) {
+        note = counted(drawn.insideForms, "image inside forms", "images inside forms") +
+               " not written: use --forms";
+    }
+    const std::uint64_t inlineImages = drawn.inlineOnPage + (forms ? drawn.inlineInForms : 0);
+    if (on.inlineImages != BST_CHECKED && inlineImages > 0) {
+        note += (note.empty() ? "" : "; ") +
+                counted(inlineImages, "inline image", "inline images") +
+                " not written: use --inline";
+    }
+    return note.empty() ? note : " (" + note + ")";
 }
 
 bool pluginRunning(const HostSession& session) {
@@ -184,7 +219,9 @@ int runExtract(const ExtractOptions& o, const Options& global) {
             std::fprintf(stderr, "orlenta: %s\n", e.c_str());
         }
     });
-    queueAnswers(o, folder.pluginFolder(), pageCount, script);
+    LeftOutOptions shown;
+    queueAnswers(o, folder.pluginFolder(), pageCount, script, shown);
+    app.setCountingDrawnImages(true);
 
     RunOutput output(folder.pluginFolder(), InterruptGuard::setDocumentFolder);
     const auto ran = app.executeMenuItem("KLOV:ORProcCurFile");
@@ -232,10 +269,33 @@ int runExtract(const ExtractOptions& o, const Options& global) {
             moveFailed = true;
         }
     }
-    if (!o.quiet) {
-        std::printf("Wrote %zu file%s to %s\n", written, written == 1 ? "" : "s", where.c_str());
+    // A form drawn inside itself draws nothing more there: nothing is lost, but the file is
+    // damaged. Forms past the limits hold images that were not written.
+    const std::vector<int> pastLimits =
+        shown.forms == BST_CHECKED ? app.pagesWithFormsPastLimits() : std::vector<int>{};
+    if (!o.quiet && shown.forms == BST_CHECKED) {
+        for (int page : app.pagesWithCyclicForms()) {
+            std::fprintf(stderr,
+                         "orlenta: page %d: a form draws itself, which is not entered again "
+                         "inside itself\n",
+                         page);
+        }
+        for (int page : pastLimits) {
+            std::fprintf(stderr,
+                         "orlenta: page %d: forms nested deeper than %d or drawn more than %llu "
+                         "times are not entered; their images are not written\n",
+                         page, kMaxFormDepth, static_cast<unsigned long long>(kMaxFormDraws));
+        }
     }
-    const std::string problems = problemSummary(app.problemLog());
+    if (!o.quiet) {
+        std::printf("Wrote %zu file%s to %s%s\n", written, written == 1 ? "" : "s", where.c_str(),
+                    leftOutNote(app.drawnImages(), shown).c_str());
+    }
+    std::string problems = problemSummary(app.problemLog());
+    if (!pastLimits.empty()) {
+        problems += (problems.empty() ? "" : ", ") + std::to_string(pastLimits.size()) +
+                    (pastLimits.size() == 1 ? " page" : " pages") + " with forms past the limits";
+    }
     if (!problems.empty() && !o.quiet) {
         std::printf("Not everything was written: %s.\n", problems.c_str());
     }

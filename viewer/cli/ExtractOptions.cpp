@@ -33,6 +33,8 @@ Output:
   --thumbnail, --no-thumbnail  embed a thumbnail in every file, or not
   --subfolders, --no-subfolders
                                one subfolder per page, or all files in the document folder
+  --forms, --no-forms          also write the images drawn inside forms (form XObjects), or not
+  --inline, --no-inline        also write inline images (BI ... ID ... EI), or not
   --config-dir DIR             read the stored preferences from DIR/Orlenta instead of
                                $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
 
@@ -50,7 +52,8 @@ Messages:
 Progress, warnings and errors go to standard error: a page or image that cannot be written
 is skipped and the run goes on; an image whose data end early is written with zeros for the
 rest and reported as damaged. At the end each document's line on standard output says where
-its files went and how many were written; with several files a total follows. Every file is
+its files went and how many were written, and how many images inside forms or inline images
+were left out for want of --forms or --inline; with several files a total follows. Every file is
 written under a temporary name and renamed when complete. SIGINT or SIGTERM ends the run:
 the file being written is removed and the complete ones stay.
 
@@ -226,6 +229,14 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             if (!flag())
                 return std::nullopt;
             o.subfolders = a == "--subfolders";
+        } else if (a == "--forms" || a == "--no-forms") {
+            if (!flag())
+                return std::nullopt;
+            o.forms = a == "--forms";
+        } else if (a == "--inline" || a == "--no-inline") {
+            if (!flag())
+                return std::nullopt;
+            o.inlineImages = a == "--inline";
         } else if (a == "--overwrite" || a == "-v" || a == "--verbose" || a == "-q" ||
                    a == "--quiet" || a == "--no-progress") {
             if (!flag())
@@ -313,6 +324,12 @@ std::vector<std::string> singleFileArguments(const ExtractOptions& o, const std:
     }
     if (o.subfolders) {
         a.push_back(*o.subfolders ? "--subfolders" : "--no-subfolders");
+    }
+    if (o.forms) {
+        a.push_back(*o.forms ? "--forms" : "--no-forms");
+    }
+    if (o.inlineImages) {
+        a.push_back(*o.inlineImages ? "--inline" : "--no-inline");
     }
     if (o.configDir) {
         a.insert(a.end(), {"--config-dir", *o.configDir});

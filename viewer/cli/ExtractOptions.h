@@ -20,6 +20,8 @@ struct ExtractOptions {
     std::optional<bool> littleEndian;
     std::optional<bool> thumbnail;
     std::optional<bool> subfolders;
+    std::optional<bool> forms;         // write the images inside forms
+    std::optional<bool> inlineImages;  // write inline images
     std::optional<std::string> configDir;
     std::optional<std::string> password;
     std::optional<std::string> passwordFile;

@@ -14,7 +14,7 @@ inline constexpr int kPageRangeOptions = 1051, kPageRangeAll = 1052, kPageRangeC
 inline constexpr int kTiffIndex = 1;  // "Adobe Photoshop" sorts first
 inline constexpr int kPrefsFormat = 1043, kPrefsThumbnail = 1044, kPrefsIbmPc = 1046,
                      kPrefsMacintosh = 1047, kPrefsBrowse = 1038, kPrefsSubfolders = 1048,
-                     kPrefsFolder = 1037;
+                     kPrefsFolder = 1037, kPrefsForms = 1049, kPrefsInline = 1050;
 inline constexpr const char kPageRangeCaption[] = "Orlenta Process Current File";
 inline constexpr const char kPreferencesCaption[] = "Orlenta Preferences";
 inline constexpr const char kSaveErrorHeading[] = "Orlenta. There is error during saving a file:";

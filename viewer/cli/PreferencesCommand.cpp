@@ -29,6 +29,8 @@ Options:
   --thumbnail, --no-thumbnail  embed a thumbnail in every file, or not
   --subfolders, --no-subfolders
                                one subfolder per page, or all files in the document folder
+  --forms, --no-forms          also write the images inside forms, or not
+  --inline, --no-inline        also write inline images, or not
   --reset                      go back to the defaults first (the whole preferences file,
                                the tool window's place included)
   --config-dir DIR             the preferences in DIR/Orlenta instead of
@@ -50,11 +52,15 @@ struct Changes {
     std::optional<bool> littleEndian;
     std::optional<bool> thumbnail;
     std::optional<bool> subfolders;
+    std::optional<bool> forms;
+    std::optional<bool> inlineImages;
     std::optional<std::string> configDir;
     bool reset = false;
     bool help = false;
 
-    bool any() const { return output || psd || littleEndian || thumbnail || subfolders; }
+    bool any() const {
+        return output || psd || littleEndian || thumbnail || subfolders || forms || inlineImages;
+    }
 };
 
 std::optional<Changes> parse(const std::vector<std::string>& args, std::string& error) {
@@ -94,6 +100,10 @@ std::optional<Changes> parse(const std::vector<std::string>& args, std::string& 
             c.thumbnail = a == "--thumbnail";
         } else if (a == "--subfolders" || a == "--no-subfolders") {
             c.subfolders = a == "--subfolders";
+        } else if (a == "--forms" || a == "--no-forms") {
+            c.forms = a == "--forms";
+        } else if (a == "--inline" || a == "--no-inline") {
+            c.inlineImages = a == "--inline";
         } else if (takesValue) {
             auto v = value();
             if (!v) {
@@ -146,7 +156,7 @@ constexpr const char kScratchPdf[] =
 struct Shown {
     std::string folder;
     int format = -1;
-    int thumbnail = 0, subfolders = 0, ibmPc = 0;
+    int thumbnail = 0, subfolders = 0, ibmPc = 0, forms = 0, inlineImages = 0;
 };
 
 Script::StepFn readSelection(int id, int* out) {
@@ -176,6 +186,12 @@ void queue(const Changes& c, Shown& shown, Script& script) {
     if (c.subfolders) {
         script.step("set Make Subfolders", setCheck(kPrefsSubfolders, *c.subfolders));
     }
+    if (c.forms) {
+        script.step("set Images in Forms", setCheck(kPrefsForms, *c.forms));
+    }
+    if (c.inlineImages) {
+        script.step("set Inline Images", setCheck(kPrefsInline, *c.inlineImages));
+    }
     if (c.output) {
         script.click(kPrefsBrowse)
             .waitForWindow(kFolderBrowserCaption)
@@ -187,6 +203,8 @@ void queue(const Changes& c, Shown& shown, Script& script) {
         .step("read the format", readSelection(kPrefsFormat, &shown.format))
         .readCheck(kPrefsThumbnail, &shown.thumbnail)
         .readCheck(kPrefsSubfolders, &shown.subfolders)
+        .readCheck(kPrefsForms, &shown.forms)
+        .readCheck(kPrefsInline, &shown.inlineImages)
         .readCheck(kPrefsIbmPc, &shown.ibmPc)
         .click(c.any() ? kOk : kCancel)
         .waitForWindow(kPageRangeCaption)
@@ -200,6 +218,9 @@ void print(const Shown& s, const fs::path& file) {
                 s.ibmPc == BST_CHECKED ? "PC (little-endian)" : "Mac (big-endian)");
     std::printf("Thumbnail:        %s\n", s.thumbnail == BST_CHECKED ? "embedded" : "none");
     std::printf("Page subfolders:  %s\n", s.subfolders == BST_CHECKED ? "yes" : "no");
+    std::printf("Images in forms:  %s\n", s.forms == BST_CHECKED ? "written" : "not written");
+    std::printf("Inline images:    %s\n",
+                s.inlineImages == BST_CHECKED ? "written" : "not written");
     std::error_code ec;
     std::printf("Stored in:        %s%s\n", file.c_str(),
                 fs::exists(file, ec) ? "" : " (not written yet: these are the defaults)");

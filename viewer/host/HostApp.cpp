@@ -186,9 +186,11 @@ void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
     problem.kind = kind;
     problem.reason = reason;
     if (activeDoc_) {
-        if (auto where = findImage(activeDoc_->pdDoc, image)) {
+        if (auto where = findImage(activeDoc_->pdDoc, image, formsEntered_)) {
             problem.page = where->page;
             problem.image = where->image;
+        } else {
+            problem.page = lastAcquiredPage_ + 1;  // inside a form of the page being read
         }
     }
     problems_.record(problem);
@@ -200,6 +202,31 @@ void HostApp::pageProblem(int pageIndex, const std::string& reason) {
     problem.page = pageIndex + 1;
     problem.reason = reason;
     problems_.record(problem);
+}
+
+void HostApp::formProblem(const std::string& reason) {
+    if (!problems_.recording()) {
+        return;
+    }
+    ProblemRecord problem;
+    problem.subject = ProblemRecord::Subject::Image;
+    problem.page = lastAcquiredPage_ + 1;
+    problem.reason = reason;
+    problems_.record(problem);
+}
+
+void HostApp::countDrawnImagesOf(const pdf::PageContent& page, int pageIndex) {
+    if (!countingDrawnImages_) {
+        return;
+    }
+    const DrawnImageCount count = countDrawnImages(page);
+    drawnImages_ += count;
+    if (count.cyclicForms > 0) {
+        pagesWithCyclicForms_.push_back(pageIndex + 1);
+    }
+    if (count.formsPastLimits > 0) {
+        pagesWithFormsPastLimits_.push_back(pageIndex + 1);
+    }
 }
 
 AVWindow HostApp::newWindow(const AVWindowRec& rec) {

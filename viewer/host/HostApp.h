@@ -11,6 +11,7 @@
 
 #include "sdk/Tables.h"
 #include "viewer/host/Atoms.h"
+#include "viewer/host/DrawnImages.h"
 #include "viewer/host/HostConfig.h"
 #include "viewer/host/HostWindow.h"
 #include "viewer/host/ProblemLog.h"
@@ -103,6 +104,19 @@ class HostApp {
     void imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
                       const std::string& reason);
     void pageProblem(int pageIndex, const std::string& reason);
+    // Images inside a form of the page being read cannot be had.
+    void formProblem(const std::string& reason);
+    // A plug-in has entered a form: from now on images inside forms take numbers in warnings.
+    void noteFormEntered() { formsEntered_ = true; }
+
+    // While on, every page content a plug-in releases has its images inside forms and inline
+    // images counted first (drawnImages), and the pages noted that have a form drawn inside
+    // itself, or forms past the catalogue's limits.
+    void setCountingDrawnImages(bool on) { countingDrawnImages_ = on; }
+    void countDrawnImagesOf(const pdf::PageContent& page, int pageIndex);
+    const DrawnImageCount& drawnImages() const { return drawnImages_; }
+    const std::vector<int>& pagesWithCyclicForms() const { return pagesWithCyclicForms_; }
+    const std::vector<int>& pagesWithFormsPastLimits() const { return pagesWithFormsPastLimits_; }
 
     // Progress, modal state, cursors, modeless dialogs.
     ProgressRecord& progress() { return progress_; }
@@ -146,6 +160,11 @@ class HostApp {
     std::vector<AlertRecord> alerts_;
     std::function<void(const AlertRecord&)> alertSink_;
     ProblemLog problems_;
+    bool countingDrawnImages_ = false;
+    bool formsEntered_ = false;
+    DrawnImageCount drawnImages_;
+    std::vector<int> pagesWithCyclicForms_;  // one-based
+    std::vector<int> pagesWithFormsPastLimits_;
     ProgressRecord progress_;
     std::function<void(const ProgressRecord&)> progressSink_;
     std::vector<std::unique_ptr<AVWindowRec>> windows_;

@@ -1,47 +1,35 @@
 #include "viewer/host/ImagePosition.h"
 
-#include <vector>
+#include "viewer/host/ImageDraws.h"
 
 namespace viewer {
 
 namespace {
 
-// The one-based number of image among the image elements of content, 0 when absent. An
-// explicit stack: a hostile file may nest marked content deeper than the call stack allows.
-int imageNumber(const pdf::PageContent& content, const pdf::Element* image) {
-    struct Level {
-        const pdf::PageContent* content;
-        std::size_t next;
-    };
-    std::vector<Level> stack{{&content, 0}};
-    int count = 0;
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (level.next >= level.content->elements.size()) {
-            stack.pop_back();
-            continue;
-        }
-        const pdf::Element* e = level.content->elements[level.next++].get();
-        if (e->kind == pdf::ElementKind::Image) {
-            ++count;
-            if (e == image) {
-                return count;
-            }
-        } else if (e->kind == pdf::ElementKind::Container) {
-            stack.push_back({&static_cast<const pdf::ContainerElement*>(e)->content, 0});
-        }
-    }
-    return 0;
+// The one-based number of image among the image draws of content, 0 when absent; an image
+// drawn more than once is found at its first draw.
+int imageNumber(const pdf::PageContent& content, const pdf::Element* image, bool enterForms) {
+    int count = 0, found = 0;
+    forEachImageDraw(content, enterForms ? FormEntry::WalkedOnly : FormEntry::None,
+                     [&](const pdf::ImageElement& e, bool) {
+                         ++count;
+                         if (&e == image) {
+                             found = count;
+                         }
+                         return found == 0;
+                     });
+    return found;
 }
 
 }  // namespace
 
-std::optional<ImagePosition> findImage(const PDDocRec& doc, const pdf::Element* image) {
+std::optional<ImagePosition> findImage(const PDDocRec& doc, const pdf::Element* image,
+                                       bool enterForms) {
     for (const auto& [index, page] : doc.pages) {
         if (!page || !page->content) {
             continue;
         }
-        if (int n = imageNumber(*page->content, image); n > 0) {
+        if (int n = imageNumber(*page->content, image, enterForms); n > 0) {
             return ImagePosition{index + 1, n};
         }
     }

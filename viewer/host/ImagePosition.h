@@ -1,7 +1,7 @@
 // Where an image element sits in the open document: its page and its place among that page's
-// image elements, counted the way the plug-in's catalogue counts them (depth first, entering
-// marked-content containers, not forms; inline images count), so that a warning names the same
-// number as the file written for the image.
+// image draws, counted the way the plug-in's catalogue counts them (depth first, entering
+// marked-content containers, and forms when the catalogue enters them; inline images count),
+// so that a warning names the same number as the file written for the image.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,8 @@ struct ImagePosition {
 };
 
 // Searches the pages whose content is loaded; nothing when the element is in none of them.
-std::optional<ImagePosition> findImage(const PDDocRec& doc, const pdf::Element* image);
+// enterForms: the plug-in enters forms, so that their images take numbers.
+std::optional<ImagePosition> findImage(const PDDocRec& doc, const pdf::Element* image,
+                                       bool enterForms = false);
 
 }  // namespace viewer

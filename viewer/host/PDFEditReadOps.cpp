@@ -9,6 +9,7 @@
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
+#include "viewer/pdf/ContentWalker.h"
 
 namespace viewer::hostops {
 
@@ -34,6 +35,14 @@ const pdf::ImageElement& requiredImage(PDEObject object, const char* op) {
         throw ASException(kASErrBadParameter, std::string(op) + ": not an image");
     }
     return static_cast<const pdf::ImageElement&>(e);
+}
+
+const pdf::FormElement& requiredForm(PDEObject object, const char* op) {
+    pdf::Element& e = requiredElement(object, op);
+    if (e.kind != pdf::ElementKind::Form) {
+        throw ASException(kASErrBadParameter, std::string(op) + ": not a form");
+    }
+    return static_cast<const pdf::FormElement&>(e);
 }
 
 const pdf::ColorSpaceDesc& requiredSpace(PDEColorSpace space, const char* op) {
@@ -206,6 +215,38 @@ void PDEColorSpaceGetCTable(PDEColorSpace space, ASUns8* table) {
     std::size_t have = std::min(length, cs.table.size());
     std::memcpy(table, cs.table.data(), have);
     std::memset(table + have, 0, length - have);
+}
+
+// The images inside a form that cannot be walked are not written: the host records why,
+// against the page being read, before the error leaves.
+PDEContent PDEFormGetContent(PDEForm form) {
+    const auto& f = requiredForm(form, "PDEFormGetContent");
+    auto skipped = [](const std::string& reason) {
+        HostApp::instance().formProblem("a form it draws cannot be read: " + reason);
+    };
+    HostApp::instance().noteFormEntered();
+    try {
+        return toHandle(&pdf::formContent(f));
+    } catch (const pdf::PdfLimitError& e) {
+        skipped(e.what());
+        throw ASException(kASErrTooLarge, e.what());
+    } catch (const pdf::PdfError& e) {
+        skipped(e.what());
+        throw ASException(kASErrBadPDF, e.what());
+    } catch (const std::bad_alloc&) {
+        const char* reason = "its content needs more memory than there is";
+        skipped(reason);
+        throw ASException(kASErrOutOfMemory, reason);
+    }
+}
+
+void PDEFormGetMatrix(PDEForm form, ASFixedMatrix* matrix) {
+    const auto& f = requiredForm(form, "PDEFormGetMatrix");
+    if (matrix == nullptr) {
+        throw ASException(kASErrBadParameter, "PDEFormGetMatrix: no matrix");
+    }
+    const auto& m = f.matrix;
+    *matrix = {toFixed(m.a), toFixed(m.b), toFixed(m.c), toFixed(m.d), toFixed(m.e), toFixed(m.f)};
 }
 
 }  // namespace viewer::hostops

@@ -94,6 +94,7 @@ PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
 ASInt32 PDPageReleasePDEContent(PDPage page, ExtensionID) {
     requiredPage(page, "PDPageReleasePDEContent");
     if (page->contentRefs > 0 && --page->contentRefs == 0) {
+        HostApp::instance().countDrawnImagesOf(*page->content, page->index);
         page->content.reset();
     }
     return 0;

@@ -155,6 +155,10 @@ bool PageContentStream::cutAtLimit() const {
     return budget_ != nullptr && budget_->cut != 0;
 }
 
+std::uint64_t PageContentStream::bytesLeft(std::uint64_t limit) const {
+    return budget_ != nullptr ? budget_->left : limit;
+}
+
 bool PageContentStream::starved() const {
     return budget_ != nullptr && budget_->starved != 0;
 }

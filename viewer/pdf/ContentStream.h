@@ -25,6 +25,8 @@ class PageContentStream {
     fz_stream* stream() const { return stream_; }
     // Whether reading stopped at the limit with data still to come.
     bool cutAtLimit() const;
+    // How much of the limit the data read so far left; limit itself for no content.
+    std::uint64_t bytesLeft(std::uint64_t limit) const;
     // Whether decoding ran short of the memory budget: MuPDF's filters then end the data
     // quietly, as if the stream were complete.
     bool starved() const;

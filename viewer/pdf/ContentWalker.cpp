@@ -1,8 +1,10 @@
 #include "viewer/pdf/ContentWalker.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "viewer/pdf/ContentStream.h"
@@ -10,6 +12,42 @@
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
+
+// What a form needs to be walked later: its stream, and the resources in force where it is
+// drawn, which a form without resources of its own uses (as old files expect).
+class FormSource {
+  public:
+    FormSource(DocumentRef doc, pdf_obj* xobject, pdf_obj* drawnWith,
+               std::weak_ptr<FormContents> contents)
+        : doc(std::move(doc)),
+          xobject(pdf_keep_obj(muContext(), xobject)),
+          inheritedResources(pdf_keep_obj(muContext(), drawnWith)),
+          contents(std::move(contents)) {}
+    ~FormSource() {
+        pdf_drop_obj(muContext(), xobject);
+        pdf_drop_obj(muContext(), inheritedResources);
+    }
+    FormSource(const FormSource&) = delete;
+    FormSource& operator=(const FormSource&) = delete;
+
+    DocumentRef doc;
+    pdf_obj* xobject;
+    pdf_obj* inheritedResources;
+    std::weak_ptr<FormContents> contents;  // the page's, which owns this source's element
+};
+
+struct FormContents {
+    struct Walked {
+        std::unique_ptr<PageContent> content;  // null when the form could not be walked
+        std::string error;
+        bool limit = false;
+    };
+    // By object number; a form that is no indirect object (no valid file has one) by element.
+    std::map<std::pair<int, const void*>, Walked> walked;
+    // The page's content limit holds for its forms too: what the page and the forms walked so
+    // far have left of it.
+    std::uint64_t contentLeft = 0;
+};
 
 namespace {
 
@@ -81,6 +119,8 @@ std::uint64_t footprint(const Element& element) {
     } else if (element.kind == ElementKind::Container) {
         bytes +=
             sizeof(ContainerElement) + static_cast<const ContainerElement&>(element).tag.capacity();
+    } else if (element.kind == ElementKind::Form) {
+        bytes += sizeof(FormElement) + sizeof(FormSource) + kOverhead;
     } else {
         bytes += sizeof(Element);
     }
@@ -99,10 +139,12 @@ bool isPathPainting(std::string_view op) {
 
 class Walker {
   public:
-    Walker(const DocumentRef& doc, pdf_obj* resources, const PageContentStream& contents)
+    Walker(const DocumentRef& doc, pdf_obj* resources, const PageContentStream& contents,
+           std::shared_ptr<FormContents> forms)
         : doc_(doc),
           resources_(resources),
           contents_(contents),
+          forms_(std::move(forms)),
           stm_(contents.stream()),
           content_(std::make_unique<PageContent>()) {
         targets_.push_back(content_.get());
@@ -281,10 +323,35 @@ class Walker {
         if (*subtype == "Image") {
             add(imageXObject(xobject));
         } else if (*subtype == "Form") {
-            add(std::make_unique<Element>(ElementKind::Form));
+            add(formXObject(xobject));
         } else {
             add(std::make_unique<Element>(ElementKind::Other));
         }
+    }
+
+    std::unique_ptr<FormElement> formXObject(pdf_obj* xobject) {
+        auto form = std::make_unique<FormElement>();
+        form->objectNumber = obj::objectNumber(xobject);
+        form->matrix = formMatrix(xobject);
+        form->source = std::make_shared<FormSource>(doc_, xobject, resources_, forms_);
+        return form;
+    }
+
+    // A /Matrix that is not six numbers is the identity, as for a form without one.
+    static Matrix formMatrix(pdf_obj* xobject) {
+        pdf_obj* array = obj::get(xobject, "Matrix");
+        if (!obj::isArray(array) || obj::arrayLength(array) != 6) {
+            return Matrix{};
+        }
+        double v[6];
+        for (int i = 0; i < 6; ++i) {
+            pdf_obj* item = obj::arrayItem(array, i);
+            if (!obj::isNumber(item)) {
+                return Matrix{};
+            }
+            v[i] = obj::real(item);
+        }
+        return Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
     }
 
     // An image drawn again is the same element at another place: read it once per walk.
@@ -347,6 +414,7 @@ class Walker {
     const DocumentRef& doc_;
     pdf_obj* resources_;
     const PageContentStream& contents_;
+    std::shared_ptr<FormContents> forms_;
     fz_stream* stm_;
     pdf_lexbuf buf_;
     std::unique_ptr<PageContent> content_;
@@ -374,12 +442,93 @@ std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* pa
         resources = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
         contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     });
-    PageContentStream stream(doc, contents, decodeLimits().contentBytes);
+    auto forms = std::make_shared<FormContents>();
+    const std::uint64_t limit = decodeLimits().contentBytes;
+    PageContentStream stream(doc, contents, limit);
+    std::unique_ptr<PageContent> content;
+    if (stream.stream() == nullptr) {
+        content = std::make_unique<PageContent>();
+    } else {
+        Walker walker(doc, resources, stream, forms);
+        content = walker.run();
+    }
+    forms->contentLeft = stream.bytesLeft(limit);
+    content->forms = std::move(forms);
+    return content;
+}
+
+namespace {
+
+std::unique_ptr<PageContent> walkForm(const FormSource& source,
+                                      const std::shared_ptr<FormContents>& forms) {
+    pdf_obj* resources = obj::get(source.xobject, "Resources");
+    if (!obj::isDict(resources)) {
+        resources = source.inheritedResources;
+    }
+    PageContentStream stream(source.doc, source.xobject, forms->contentLeft);
     if (stream.stream() == nullptr) {
         return std::make_unique<PageContent>();
     }
-    Walker walker(doc, resources, stream);
+    // Charged whether the walk completes or not: a form refused at the limit has used it up.
+    struct Charge {
+        FormContents& forms;
+        const PageContentStream& stream;
+        ~Charge() { forms.contentLeft = stream.bytesLeft(forms.contentLeft); }
+    } charge{*forms, stream};
+    Walker walker(source.doc, resources, stream, forms);
     return walker.run();
+}
+
+}  // namespace
+
+namespace {
+
+std::pair<int, const void*> formKey(const FormElement& form) {
+    return {form.objectNumber, form.objectNumber > 0 ? nullptr : &form};
+}
+
+}  // namespace
+
+const PageContent* walkedFormContent(const FormElement& form) {
+    const FormSource* source = form.source.get();
+    const std::shared_ptr<FormContents> forms = source ? source->contents.lock() : nullptr;
+    if (!forms) {
+        return nullptr;
+    }
+    auto found = forms->walked.find(formKey(form));
+    return found != forms->walked.end() ? found->second.content.get() : nullptr;
+}
+
+const PageContent& formContent(const FormElement& form) {
+    const FormSource* source = form.source.get();
+    const std::shared_ptr<FormContents> forms = source ? source->contents.lock() : nullptr;
+    if (!forms) {
+        throw PdfError("the form's page is no longer open");
+    }
+    const std::pair<int, const void*> key = formKey(form);
+    auto [at, fresh] = forms->walked.try_emplace(key);
+    FormContents::Walked& walked = at->second;
+    if (fresh) {
+        // No other form is walked meanwhile: a walk only records the forms it meets.
+        try {
+            walked.content = walkForm(*source, forms);
+        } catch (const PdfLimitError& e) {
+            walked.error = e.what();
+            walked.limit = true;
+        } catch (const PdfError& e) {
+            walked.error = e.what();
+        } catch (...) {
+            forms->walked.erase(at);  // out of memory: the next draw may try again
+            throw;
+        }
+    }
+    if (!walked.content) {
+        if (walked.limit) {
+            throw PdfLimitError(walked.error);
+        }
+        throw PdfError(walked.error);
+    }
+    return *walked.content;
 }
 
 }  // namespace viewer::pdf

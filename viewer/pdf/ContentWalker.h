@@ -1,6 +1,7 @@
 // Reads a page's content streams into the element tree. It follows only what the tree needs:
 // the CTM (q, Q, cm), marked content (BMC/BDC ... EMC), XObjects (Do), inline images
-// (BI ... ID ... EI), text objects, painted paths and shadings. Forms are not entered.
+// (BI ... ID ... EI), text objects, painted paths and shadings. A form is entered only when its
+// content is asked for, and then on its own: its forms in turn wait to be asked for.
 #pragma once
 
 #include <memory>
@@ -15,6 +16,16 @@ namespace viewer::pdf {
 // (its decoded content, or the memory budget) throws PdfLimitError; one whose content streams
 // are image data throws PdfError.
 std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* page);
+
+// The content of a form, walked on first use and kept with the page's tree (which must still be
+// alive); its elements' CTMs are in form space, the form's /Matrix not applied. Damage ends the
+// walk as for a page. Throws PdfLimitError past a limit and PdfError when the form's stream
+// cannot be read or the page's tree is gone; the same again on every later call.
+const PageContent& formContent(const FormElement& form);
+
+// The content of a form if it has been walked, without walking it; null when it has not (or
+// could not be).
+const PageContent* walkedFormContent(const FormElement& form);
 
 Matrix concat(const Matrix& m, const Matrix& ctm);  // m then ctm: the CTM after "m cm"
 

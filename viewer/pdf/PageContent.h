@@ -1,7 +1,8 @@
 // A page's content as the host presents it to plug-ins: a tree of elements in drawing order.
 // Images carry their placement and everything needed to stream their decoded samples;
-// marked-content sequences become containers; form XObjects are elements of their own that
-// are not entered; text, paths, shadings and the rest are "other" elements.
+// marked-content sequences become containers; form XObjects are elements of their own whose
+// content is walked only when asked for (formContent); text, paths, shadings and the rest are
+// "other" elements.
 #pragma once
 
 #include <cstddef>
@@ -86,9 +87,25 @@ struct ImageElement : Element {
     std::unique_ptr<SampleStream> openSamples() const;
 };
 
+struct FormContents;  // the contents of the forms a page draws, walked on first use
+
 struct PageContent {
     std::vector<std::unique_ptr<Element>> elements;
     MemoryCharge charge;  // a page's whole tree counts against the memory budget (top level)
+    // A page's top level only: the forms its tree draws, owned with it.
+    std::shared_ptr<FormContents> forms;
+};
+
+class FormSource;  // where a form's content comes from; private to the PDF layer
+
+// A form XObject drawn with Do. Its content (formContent) is walked the first time it is
+// asked for and kept with the page, one for every draw of the same form: a form drawn a
+// thousand times, or one that draws itself, is walked once.
+struct FormElement : Element {
+    FormElement() : Element(ElementKind::Form) {}
+    Matrix matrix;  // the form's /Matrix: form space to the space it is drawn in
+    int objectNumber = 0;
+    std::shared_ptr<const FormSource> source;
 };
 
 struct ContainerElement : Element {

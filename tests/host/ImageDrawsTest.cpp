@@ -1,0 +1,68 @@
+// The host's walk of a page's image draws, which counts what a run left out and numbers images
+// in warnings: forms entered as the catalogue enters them, within its limits.
+#include <gtest/gtest.h>
+
+#include "tests/support/PdfBuilder.h"
+#include "viewer/host/DrawnImages.h"
+#include "viewer/host/ImageDraws.h"
+#include "viewer/pdf/PdfDocument.h"
+
+namespace {
+
+using testsupport::PdfBuilder;
+using testsupport::resources;
+using viewer::countDrawnImages;
+
+std::unique_ptr<viewer::pdf::PageContent> page(PdfBuilder& pdf, const testsupport::TempDir& dir) {
+    pdf.save(dir.file("page.pdf"));
+    return viewer::pdf::PdfDocument::open(dir.file("page.pdf").string())->loadContent(0);
+}
+
+std::string grayImage(PdfBuilder& pdf) {
+    testsupport::ImageSpec spec;
+    spec.samples = {0x80};
+    return pdf.addImage(spec);
+}
+
+TEST(ImageDraws, CountsDrawsInsideFormsAndInlineImagesApart) {
+    testsupport::TempDir dir;
+    PdfBuilder pdf;
+    testsupport::ImageSpec inlineSpec;
+    inlineSpec.samples = {0x10};
+    const std::string im = grayImage(pdf);
+    const std::string inner =
+        pdf.addForm("/Im Do " + testsupport::inlineImage(inlineSpec), resources({{"Im", im}}));
+    const std::string outer = pdf.addForm("/In Do /In Do", resources({{"In", inner}}));
+    pdf.addPage("/Im Do /Out Do " + testsupport::inlineImage(inlineSpec) + " /Out Do",
+                resources({{"Im", im}, {"Out", outer}}));
+    const auto count = countDrawnImages(*page(pdf, dir));
+    EXPECT_EQ(count.insideForms, 8u);  // two images, twice per outer draw, drawn twice
+    EXPECT_EQ(count.inlineInForms, 4u);
+    EXPECT_EQ(count.inlineOnPage, 1u);
+    EXPECT_EQ(count.cyclicForms, 0u);
+    EXPECT_EQ(count.formsPastLimits, 0u);
+}
+
+// A large form drawn many times is entered until the elements walked inside forms on the page
+// reach the limit, and no further.
+TEST(ImageDraws, FormsPastTheElementLimitAreNotEntered) {
+    testsupport::TempDir dir;
+    PdfBuilder pdf;
+    std::string body;
+    for (int i = 0; i < 4096; ++i) {
+        body += "0 0 m S\n";
+    }
+    const std::string form = pdf.addForm(body + "/Im Do", resources({{"Im", grayImage(pdf)}}));
+    std::string draws;
+    for (int i = 0; i < 5000; ++i) {
+        draws += "/F Do\n";
+    }
+    pdf.addPage(draws, resources({{"F", form}}));
+    const auto count = countDrawnImages(*page(pdf, dir));
+    // Each draw walks 4097 elements: 4096 draws stay under 2^24 before they are entered.
+    EXPECT_EQ(count.insideForms, 4096u);
+    EXPECT_EQ(count.formsPastLimits, 5000u - 4096u);
+    static_assert(viewer::kMaxFormElements == std::uint64_t{1} << 24);
+}
+
+}  // namespace
