@@ -48,7 +48,8 @@ TEST_F(PanelRefreshTest, RowsShowThumbnailsSizedAfterTheirImages) {
     ASSERT_EQ(window_.thumbnailPanel.cells.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const ThumbnailCell& cell = *window_.thumbnailPanel.cells[i];
-        EXPECT_EQ((ThumbnailSize{cell.thumbWidth, cell.thumbHeight}), cases[i].shown) << "row " << i;
+        EXPECT_EQ((ThumbnailSize{cell.thumbWidth, cell.thumbHeight}), cases[i].shown)
+            << "row " << i;
         // Rendered after the walk, from elements of the content still held.
         EXPECT_EQ(cell.rgb.size(), std::size_t(cases[i].shown.width) * cases[i].shown.height * 3);
         EXPECT_EQ(cell.label, std::to_string(i + 1));

@@ -191,6 +191,17 @@ TEST_F(ThumbnailPanelTest, AClickQueuedBeforeARefillIsIgnored) {
     EXPECT_FALSE(panel_.cells[3]->selected);
 }
 
+// Rows reach far past the list's right edge; the scroll bar beside them is still drawn.
+TEST_F(ThumbnailPanelTest, RowsWiderThanTheListLeaveItsScrollBarDrawn) {
+    makePanel(300, 3);
+    RECT w{};
+    panel_.GetWindowRect(&w);
+    const int x = w.right - GetSystemMetrics(SM_CXVSCROLL) / 2;
+    const COLORREF besideNoRow = desktop::ScreenPixel(x, w.top + 250);
+    EXPECT_EQ(desktop::ScreenPixel(x, w.top + 60), besideNoRow);
+    EXPECT_NE(besideNoRow, desktop::ScreenPixel(w.right + 30, w.top + 60));  // the parent
+}
+
 TEST_F(ThumbnailPanelTest, AnEmptyListHasNoRowsAndADisabledBar) {
     makePanel(200, 30);
     panel_.populate({});
