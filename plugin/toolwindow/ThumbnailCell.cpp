@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/mfc/Afx.h"
+#include "plugin/resources/ResourceIds.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const char* cellClass() {
     if (name.empty()) {
         name = AfxRegisterWndClass(
             CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
-            LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(kPointingHandCursor)),
+            LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(ids::kPointingHandCursor)),
             GetSysColorBrush(COLOR_MENU), LoadIcon(nullptr, IDI_APPLICATION));
     }
     return name.c_str();
@@ -109,7 +110,7 @@ void ThumbnailCell::paintNumberBox(CDC& dc, const RECT& client) {
 void ThumbnailCell::paintThumbnail(CDC& dc) {
     if (thumbWidth == 0 && thumbHeight == 0) {
         CBitmap missing;
-        if (missing.LoadMappedBitmap(kMissingThumbnailBitmap)) {
+        if (missing.LoadMappedBitmap(ids::kMissingThumbnailBitmap)) {
             dc.DrawState(CPoint(37, 4), CSize(55, 36), &missing, DST_BITMAP | DSS_NORMAL);
         }
         return;
@@ -117,7 +118,7 @@ void ThumbnailCell::paintThumbnail(CDC& dc) {
     const int top = (kThumbnailBoxHeight - thumbHeight) / 2 + 3;
     CBitmap dots;
     CBrush pattern;
-    if (dots.LoadMappedBitmap(kDotPatternBitmap)) {
+    if (dots.LoadMappedBitmap(ids::kDotPatternBitmap)) {
         pattern.CreatePatternBrush(&dots);
     } else {
         pattern.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));

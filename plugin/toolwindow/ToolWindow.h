@@ -72,11 +72,16 @@ class ToolWindow : public CWnd {
     void OnSize(UINT type, int cx, int cy);
     void OnMove(int x, int y);
     void OnClose();
+    void OnDestroy();
     void OnTimer(UINT_PTR id);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
 
   private:
+    // Places the caption, the grip and the children for the current client size.
     void layout();
+    void rememberPlacement();
+    RECT dragTarget(CPoint point) const;
+    bool onGrip(CPoint point) const;
 
     DECLARE_MESSAGE_MAP()
 
