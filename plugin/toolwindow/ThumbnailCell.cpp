@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/mfc/Afx.h"
 #include "plugin/resources/ResourceIds.h"
+#include "plugin/resources/ToolWindowResources.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ const char* cellClass() {
     if (name.empty()) {
         name = AfxRegisterWndClass(
             CS_PARENTDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
-            LoadCursor(AfxGetResourceHandle(), MAKEINTRESOURCE(ids::kPointingHandCursor)),
+            LoadCursor(toolWindowResources(), MAKEINTRESOURCE(ids::kPointingHandCursor)),
             GetSysColorBrush(COLOR_MENU), LoadIcon(nullptr, IDI_APPLICATION));
     }
     return name.c_str();
@@ -110,7 +110,8 @@ void ThumbnailCell::paintNumberBox(CDC& dc, const RECT& client) {
 void ThumbnailCell::paintThumbnail(CDC& dc) {
     if (thumbWidth == 0 && thumbHeight == 0) {
         CBitmap missing;
-        if (missing.LoadMappedBitmap(ids::kMissingThumbnailBitmap)) {
+        if (missing.Attach(::CreateMappedBitmap(toolWindowResources(), ids::kMissingThumbnailBitmap,
+                                                0, nullptr, 0))) {
             dc.DrawState(CPoint(37, 4), CSize(55, 36), &missing, DST_BITMAP | DSS_NORMAL);
         }
         return;
@@ -118,7 +119,8 @@ void ThumbnailCell::paintThumbnail(CDC& dc) {
     const int top = (kThumbnailBoxHeight - thumbHeight) / 2 + 3;
     CBitmap dots;
     CBrush pattern;
-    if (dots.LoadMappedBitmap(ids::kDotPatternBitmap)) {
+    if (dots.Attach(
+            ::CreateMappedBitmap(toolWindowResources(), ids::kDotPatternBitmap, 0, nullptr, 0))) {
         pattern.CreatePatternBrush(&dots);
     } else {
         pattern.CreateSolidBrush(GetSysColor(COLOR_BTNFACE));

@@ -11,6 +11,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/ScriptedUser.h"
 #include "plugin/host/HostServices.h"
+#include "plugin/resources/ToolWindowResources.h"
 #include "plugin/settings/Settings.h"
 #include "plugin/toolwindow/ThumbnailCell.h"
 #include "plugin/toolwindow/ToolWindow.h"
@@ -82,6 +83,7 @@ class ToolWindowTest : public ::testing::Test {
         Script::Get().setErrorSink([](const std::string&) {});
         ClearMessageBoxLog();
         settings() = Settings{};
+        registerToolWindowResources(nullptr);  // as the plug-in's initialisation does
         // 200 × 290: a list 200 pixels high.
         settings().toolWindowRect = ToolWindowRect{900, 100, 1100, 390};
     }
