@@ -129,9 +129,11 @@ TEST_F(PanelRefreshTest, APageWithoutImagesEmptiesEverything) {
     open(writePdf(dir_.file("empty.pdf"), {withImages, PageRecipe{}}));
     window_.refresh();
     ASSERT_EQ(window_.thumbnailPanel.cells.size(), 1u);
+    EXPECT_TRUE(window_.saveButton.IsWindowEnabled());
 
     host_->app().setCurrentPage(1);
     window_.refresh();
+    EXPECT_FALSE(window_.saveButton.IsWindowEnabled());
     EXPECT_TRUE(window_.pageImages.empty());
     EXPECT_TRUE(window_.thumbnailPanel.cells.empty());
     EXPECT_FALSE(window_.thumbnailPanel.scrollEnabled);
@@ -163,6 +165,29 @@ TEST_F(PanelRefreshTest, ThePageContentIsHeldWhileItsImagesAreListed) {
     EXPECT_EQ(pageRecord(1).contentRefs, 0);
     EXPECT_EQ(pageRecord(1).refs, 0);
     EXPECT_EQ(window_.lastPage, nullptr);
+}
+
+// The frame's timer drives the refresh; rolled up, a tick on another page empties the list,
+// and after unrolling the next tick fills it for the page then in view.
+TEST_F(PanelRefreshTest, TicksFollowThePageAndARolledUpWindowIsEmptied) {
+    PageRecipe one, two;
+    one.images.push_back({samplesImage(40, 40), "100 0 0 100 10 10"});
+    two.images = {one.images[0], one.images[0]};
+    open(writePdf(dir_.file("ticks.pdf"), {one, two}));
+    desktop::AdvanceClock(300);
+    EXPECT_EQ(window_.thumbnailPanel.cells.size(), 1u);
+
+    window_.toggleCollapsed();
+    desktop::AdvanceClock(300);
+    EXPECT_EQ(window_.thumbnailPanel.cells.size(), 1u);  // same page: kept, hidden
+    host_->app().setCurrentPage(1);
+    desktop::AdvanceClock(300);
+    EXPECT_TRUE(window_.thumbnailPanel.cells.empty());
+    EXPECT_EQ(pageRecord(0).contentRefs, 0);
+
+    window_.toggleCollapsed();
+    desktop::AdvanceClock(300);
+    EXPECT_EQ(window_.thumbnailPanel.cells.size(), 2u);
 }
 
 // A document closed under a filled list took its pages with it: the next tick empties the
