@@ -190,6 +190,36 @@ TEST_F(PanelRefreshTest, TicksFollowThePageAndARolledUpWindowIsEmptied) {
     EXPECT_EQ(window_.thumbnailPanel.cells.size(), 2u);
 }
 
+// Sizes from the PDF are not to be believed: an image claiming two billion pixels a side with
+// a few bytes of data, and one whose data are not Flate at all, cost the list nothing but
+// their thumbnails.
+TEST_F(PanelRefreshTest, AbsurdAndDamagedImagesLeaveTheRestOfTheListIntact) {
+    testsupport::PdfBuilder pdf;
+    const std::string good = pdf.addImage(samplesImage(40, 40));
+    const std::string huge = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 2000000000 /Height 2000000000 "
+        "/ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
+        "abc");
+    const std::string damaged = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 30 /Height 30 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /FlateDecode >>",
+        "this is not deflated");
+    pdf.addPage(
+        "q 10 0 0 10 0 0 cm /A Do Q q 10 0 0 10 20 0 cm /B Do Q q 10 0 0 10 40 0 cm /C Do Q",
+        testsupport::resources({{"A", good}, {"B", huge}, {"C", damaged}}));
+    pdf.save(dir_.file("hostile.pdf"));
+    open(dir_.file("hostile.pdf").string());
+    window_.refresh();
+    ASSERT_FALSE(window_.pageImages.empty());
+    EXPECT_EQ(window_.pageImages.size(), window_.thumbnailPanel.cells.size());
+    EXPECT_EQ(window_.infoPanel.widthText, "40 pix");
+    EXPECT_FALSE(window_.thumbnailPanel.cells[0]->rgb.empty());
+    for (std::size_t i = 1; i < window_.thumbnailPanel.cells.size(); ++i) {
+        clickRow(static_cast<int>(i));
+        EXPECT_EQ(window_.thumbnailPanel.selectedIndex, i);
+    }
+}
+
 // A document closed under a filled list took its pages with it: the next tick empties the
 // list without touching them.
 TEST_F(PanelRefreshTest, ADocumentClosedUnderTheListIsForgotten) {
