@@ -220,6 +220,23 @@ TEST_F(PanelRefreshTest, AbsurdAndDamagedImagesLeaveTheRestOfTheListIntact) {
     }
 }
 
+// A window that goes down with its owner (the host quitting) keeps no element of the page,
+// so nothing stale is released into whatever document the next opening finds.
+TEST_F(PanelRefreshTest, AWindowDestroyedWithItsOwnerKeepsNoImages) {
+    PageRecipe page;
+    page.images.push_back({samplesImage(40, 40), "100 0 0 100 10 10"});
+    open(writePdf(dir_.file("owner.pdf"), {page}));
+    window_.refresh();
+    ASSERT_FALSE(window_.pageImages.empty());
+    window_.DestroyWindow();
+    EXPECT_TRUE(window_.pageImages.empty());
+    EXPECT_EQ(window_.lastPage, nullptr);
+    host_->app().closeDocument();
+    window_.create(host_->app().mainWindow());
+    window_.refresh();  // no document: nothing held is touched
+    EXPECT_TRUE(window_.pageImages.empty());
+}
+
 // A document closed under a filled list took its pages with it: the next tick empties the
 // list without touching them.
 TEST_F(PanelRefreshTest, ADocumentClosedUnderTheListIsForgotten) {
