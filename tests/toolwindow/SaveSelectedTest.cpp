@@ -80,8 +80,9 @@ class SaveSelectedTest : public ToolWindowTest {
         window_.refresh();
     }
 
+    // The user clicks the save button; its command runs the save to its end.
     void pressSave() {
-        window_.SendMessage(WM_COMMAND, MAKEWPARAM(1100, 0), 0);
+        ASSERT_TRUE(user::Click(window_.saveButton.m_hWnd));
         desktop::PumpMessages();
     }
 
@@ -222,16 +223,17 @@ TEST_F(SaveSelectedTest, APageChangeDuringTheDialogWritesNothing) {
     settings().saveFormat = 0;
     Script::Get()
         .waitForWindow(kSaveCaption)
-        .step("the page turns and a tick refills the list",
+        .step("the page turns",
               [&](Script&, std::string&) {
                   host_->app().setCurrentPage(1);
-                  window_.refresh();
                   return Script::Result::Done;
               })
+        .advanceClock(300)  // the refresh timer refills the list
         .replaceText(kSaveDialogFileNameId, (out_ / "Gone").string())
         .click(IDOK);
     pressSave();
     expectScriptDone();
+    EXPECT_EQ(window_.lastPage, &pageRecord(1));
     EXPECT_TRUE(written().empty());
     ASSERT_EQ(host_->app().alerts().size(), 1u);
     EXPECT_NE(host_->app().alerts()[0].message.find("was not saved"), std::string::npos);
