@@ -10,6 +10,8 @@
 #include "plugin/toolwindow/NameStem.h"
 #include "tests/support/Subprocess.h"
 
+using testsupport::writeFileBytes;
+
 namespace toolwindowtest {
 namespace {
 
@@ -214,6 +216,36 @@ TEST_F(SaveSelectedTest, CancellingTheTiffOptionsWritesNothingYetListsTiffFirstN
     expectScriptDone();
     ASSERT_FALSE(types.empty());
     EXPECT_EQ(types[0], kTiffEntry);
+}
+
+// The dialog asks before replacing the name as typed; "Scan" becomes Scan.tif only after it,
+// so replacing an existing Scan.tif is asked about then.
+TEST_F(SaveSelectedTest, ANameThatGainsItsExtensionIsNotReplacedWithoutAsking) {
+    openReport();
+    clickRow(1);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        writeFileBytes(out_ / "Scan.tif", "the user's own file");
+        std::string question;
+        Script::Get()
+            .waitForWindow(kSaveCaption)
+            .replaceText(kSaveDialogFileNameId, (out_ / "Scan").string())
+            .click(IDOK)
+            .answerMessageBox(answer, &question);
+        if (answer == IDYES) {
+            Script::Get().waitForWindow(kTiffCaption).click(IDOK);
+        }
+        pressSave();
+        expectScriptDone();
+        EXPECT_EQ(question,
+                  (out_ / "Scan.tif").string() + " already exists.\nDo you want to replace it?");
+        if (answer == IDNO) {
+            EXPECT_EQ(testsupport::readFileBytes(out_ / "Scan.tif"), "the user's own file");
+        } else {
+            EXPECT_EQ(readBack(out_ / "Scan.tif"), "TIFF II 30 30 True\n");
+        }
+        EXPECT_EQ(written(), std::vector<fs::path>{"Scan.tif"});
+    }
 }
 
 // The refresh timer runs while the dialogs are up. When it replaces the list meanwhile, the
