@@ -237,6 +237,22 @@ TEST_F(PanelRefreshTest, AWindowDestroyedWithItsOwnerKeepsNoImages) {
     EXPECT_TRUE(window_.pageImages.empty());
 }
 
+// The wheel over a row reaches the list through the tool window: one row per notch.
+TEST_F(PanelRefreshTest, TheWheelOverARowScrollsTheList) {
+    PageRecipe page;
+    for (int i = 0; i < 10; ++i) {
+        page.images.push_back({samplesImage(20, 20), "20 0 0 20 10 10"});
+    }
+    open(writePdf(dir_.file("wheel.pdf"), {page}));
+    window_.refresh();
+    RECT row{};
+    window_.thumbnailPanel.cells[1]->GetWindowRect(&row);
+    user::Wheel(POINT{row.left + 60, row.top + 20}, -120);
+    EXPECT_EQ(window_.thumbnailPanel.scrollOffset, 43);
+    user::Wheel(POINT{row.left + 60, row.top + 20}, 120);
+    EXPECT_EQ(window_.thumbnailPanel.scrollOffset, 0);
+}
+
 // A document closed under a filled list took its pages with it: the next tick empties the
 // list without touching them.
 TEST_F(PanelRefreshTest, ADocumentClosedUnderTheListIsForgotten) {
