@@ -253,6 +253,40 @@ TEST_F(PanelRefreshTest, TheWheelOverARowScrollsTheList) {
     EXPECT_EQ(window_.thumbnailPanel.scrollOffset, 0);
 }
 
+// The user scrolls down, then drags the grip until every row fits: the first row is back at
+// the top and the scroll bar is off.
+TEST_F(PanelRefreshTest, EnlargingTheWindowAfterScrollingShowsTheFirstRow) {
+    PageRecipe page;
+    for (int i = 0; i < 10; ++i) {
+        page.images.push_back({samplesImage(20, 20), "20 0 0 20 10 10"});
+    }
+    open(writePdf(dir_.file("enlarge.pdf"), {page}));
+    window_.refresh();
+    ThumbnailPanel& panel = window_.thumbnailPanel;
+    RECT row{};
+    panel.cells[1]->GetWindowRect(&row);
+    for (int notch = 0; notch < 3; ++notch) {
+        user::Wheel(POINT{row.left + 60, row.top + 20}, -120);
+    }
+    ASSERT_EQ(panel.scrollOffset, 129);
+
+    RECT frame{};
+    window_.GetWindowRect(&frame);
+    const POINT grip{frame.right - frame.left - 6, frame.bottom - frame.top - 6};
+    user::Drag(window_.m_hWnd, grip, POINT{grip.x, grip.y + 300});
+    desktop::PumpMessages();
+
+    RECT client{};
+    panel.GetClientRect(&client);
+    ASSERT_GE(client.bottom, panel.contentHeight);
+    EXPECT_EQ(panel.scrollOffset, 0);
+    EXPECT_FALSE(panel.scrollEnabled);
+    RECT first{};
+    panel.cells[0]->GetWindowRect(&first);
+    panel.ScreenToClient(&first);
+    EXPECT_EQ(first.top, -1);
+}
+
 // A document closed under a filled list took its pages with it: the next tick empties the
 // list without touching them.
 TEST_F(PanelRefreshTest, ADocumentClosedUnderTheListIsForgotten) {
