@@ -48,7 +48,21 @@ struct LocateCase {
     double markWidth, markHeight;  // device units, the box at that zoom less the inset
 };
 
-class LocateTest : public ToolWindowTest {};
+class LocateTest : public ToolWindowTest {
+  protected:
+    // The page view shows width × height device units: the main window's client area, which
+    // a host may take its aperture from, and the aperture itself.
+    void showView(int width, int height) {
+        HWND main = host_->app().mainWindow();
+        RECT frame{}, client{};
+        GetWindowRect(main, &frame);
+        GetClientRect(main, &client);
+        SetWindowPos(main, nullptr, 0, 0, width + (frame.right - frame.left) - client.right,
+                     height + (frame.bottom - frame.top) - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        view().aperture = AVRect{0, 0, width, height};
+    }
+};
 
 TEST_F(LocateTest, TheViewIsZoomedToTheImageWithItsMargin) {
     // A 400 × 300 view; a 100 × 50 point image is a 110 × 60 box with the margin.
@@ -69,7 +83,7 @@ TEST_F(LocateTest, TheViewIsZoomedToTheImageWithItsMargin) {
         page.images.push_back({samplesImage(16, 8), c.matrix});
         settings().toolWindowRect = ToolWindowRect{900, 100, 1100, 390};
         open(writePdf(dir_.file(std::string(c.what) + ".pdf"), {page}));
-        view().aperture = AVRect{0, 0, 400, 300};
+        showView(400, 300);
         window_.refresh();
 
         doubleClickRow(1);
