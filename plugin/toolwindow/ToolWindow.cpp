@@ -363,6 +363,8 @@ void ToolWindow::OnDestroy() {
     canOpen_ = true;
     lastPage = nullptr;
     dragMode = 0;
+    pageImages.clear();  // a close has emptied the list already; an owner going down has not
+    heldContent_.forget();
     CWnd::OnDestroy();
 }
 

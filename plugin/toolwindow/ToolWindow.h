@@ -12,6 +12,7 @@
 #include "platform/mfc/Wnd.h"
 #include "plugin/images/PageImage.h"
 #include "plugin/toolwindow/BitmapButton.h"
+#include "plugin/toolwindow/HeldPageContent.h"
 #include "plugin/toolwindow/ImageInfoPanel.h"
 #include "plugin/toolwindow/ThumbnailPanel.h"
 #include "sdk/CoreTypes.h"
@@ -83,4 +84,12 @@ class ToolWindow : public CWnd {
     bool onGrip(CPoint point) const;
 
     DECLARE_MESSAGE_MAP()
+
+  private:
+    // The page content the elements of pageImages belong to, held while pageImages is filled.
+    HeldPageContent heldContent_;
+    // Empties pageImages, then fills it from page (of doc) and holds the page's content.
+    void gatherPageImages(AVDoc doc, PDPage page);
+    // The page the panel shows is still the one in view, its content still held.
+    bool shownPageInView();
 };
