@@ -279,7 +279,7 @@ class Walker {
             return;  // a missing resource draws nothing
         }
         if (*subtype == "Image") {
-            add(imageXObject(xobject));
+            addImageXObject(xobject);
         } else if (*subtype == "Form") {
             add(std::make_unique<Element>(ElementKind::Form));
         } else {
@@ -287,18 +287,22 @@ class Walker {
         }
     }
 
-    // An image drawn again is the same element at another place: read it once per walk.
-    std::unique_ptr<ImageElement> imageXObject(pdf_obj* xobject) {
+    // An image drawn again is the same element at another place: read it once per walk. It
+    // is remembered only once the tree holds it (the tree outlives the walk), so an add that
+    // fails leaves nothing pointing at the freed element.
+    void addImageXObject(pdf_obj* xobject) {
         int num = obj::objectNumber(xobject);
         auto found = num > 0 ? images_.find(num) : images_.end();
         if (found != images_.end()) {
-            return std::make_unique<ImageElement>(*found->second);
+            add(std::make_unique<ImageElement>(*found->second));
+            return;
         }
         auto image = readImageXObject(doc_, xobject, resources_);
+        const ImageElement* read = image.get();
+        add(std::move(image));
         if (num > 0) {
-            images_[num] = image.get();  // owned by the tree, which outlives the walk
+            images_[num] = read;
         }
-        return image;
     }
 
     void inlineImage() {
