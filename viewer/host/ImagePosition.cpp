@@ -6,14 +6,14 @@ namespace viewer {
 
 namespace {
 
-// The one-based number of image among the image elements of content, 0 when absent. An
+// Numbers every image element of the page's content, one-based, into the document's index. An
 // explicit stack: a hostile file may nest marked content deeper than the call stack allows.
-int imageNumber(const pdf::PageContent& content, const pdf::Element* image) {
+void indexImages(PDDocRec& doc, PDPageRec& page) {
     struct Level {
         const pdf::PageContent* content;
         std::size_t next;
     };
-    std::vector<Level> stack{{&content, 0}};
+    std::vector<Level> stack{{page.content.get(), 0}};
     int count = 0;
     while (!stack.empty()) {
         Level& level = stack.back();
@@ -24,28 +24,46 @@ int imageNumber(const pdf::PageContent& content, const pdf::Element* image) {
         const pdf::Element* e = level.content->elements[level.next++].get();
         if (e->kind == pdf::ElementKind::Image) {
             ++count;
-            if (e == image) {
-                return count;
-            }
+            page.indexedImages.push_back(e);
+            doc.imagePositions.emplace(e, ImagePosition{page.index + 1, count});
         } else if (e->kind == pdf::ElementKind::Container) {
             stack.push_back({&static_cast<const pdf::ContainerElement*>(e)->content, 0});
         }
     }
-    return 0;
+    page.imagesIndexed = true;
 }
 
 }  // namespace
 
-std::optional<ImagePosition> findImage(const PDDocRec& doc, const pdf::Element* image) {
-    for (const auto& [index, page] : doc.pages) {
-        if (!page || !page->content) {
-            continue;
+std::optional<ImagePosition> findImage(PDDocRec& doc, const pdf::Element* image) {
+    if (auto found = doc.imagePositions.find(image); found != doc.imagePositions.end()) {
+        return found->second;
+    }
+    // Not among the pages numbered so far: number the loaded pages that are not yet.
+    bool added = false;
+    for (auto& [index, page] : doc.pages) {
+        if (page && page->content && !page->imagesIndexed) {
+            indexImages(doc, *page);
+            added = true;
         }
-        if (int n = imageNumber(*page->content, image); n > 0) {
-            return ImagePosition{index + 1, n};
+    }
+    if (added) {
+        if (auto found = doc.imagePositions.find(image); found != doc.imagePositions.end()) {
+            return found->second;
         }
     }
     return std::nullopt;
+}
+
+void forgetImagePositions(PDPageRec& page) {
+    if (page.doc != nullptr) {
+        for (const pdf::Element* e : page.indexedImages) {
+            page.doc->imagePositions.erase(e);
+        }
+    }
+    page.indexedImages.clear();
+    page.indexedImages.shrink_to_fit();
+    page.imagesIndexed = false;
 }
 
 }  // namespace viewer

@@ -4,6 +4,7 @@
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
+#include "viewer/host/ImagePosition.h"
 
 namespace viewer::hostops {
 
@@ -94,6 +95,7 @@ PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
 ASInt32 PDPageReleasePDEContent(PDPage page, ExtensionID) {
     requiredPage(page, "PDPageReleasePDEContent");
     if (page->contentRefs > 0 && --page->contentRefs == 0) {
+        forgetImagePositions(*page);
         page->content.reset();
     }
     return 0;
