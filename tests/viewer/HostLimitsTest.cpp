@@ -275,6 +275,36 @@ TEST(MemoryBudget, AJbig2PageBitmapPastTheBudgetIsRefusedWhenOpened) {
     EXPECT_EQ(what([&] { images[0]->openSamples(); }), "");
 }
 
+// openjpeg allocates through its own malloc: its working samples are taken from the budget
+// while it decodes, and the delivered samples for as long as their stream is open.
+TEST(MemoryBudget, AJpxImageIsChargedWhileDecodingAndUntilItsStreamCloses) {
+    TempDir dir;
+    PdfBuilder pdf;
+    ImageSpec recipe = grayImage(512, 512);  // 1 MB of openjpeg's samples, 256 KB delivered
+    recipe.encoding = testsupport::Encoding::JPX;
+    pdf.addPage("/Im0 Do", testsupport::resources({{"Im0", pdf.addImage(recipe)}}));
+    auto doc = saveAndOpen(pdf, dir);
+    auto content = doc->loadContent(0);
+    auto images = imagesOf(*content);
+    ASSERT_EQ(images.size(), 1u);
+
+    const std::uint64_t before = viewer::pdf::memoryInUse();
+    {
+        TightBudget budget(768 << 10);  // the delivered samples fit, the working ones do not
+        std::string refused = what([&] { images[0]->openSamples(); });
+        EXPECT_TRUE(contains(refused, "limit: decoding needs more than ")) << refused;
+    }
+    EXPECT_LE(viewer::pdf::memoryInUse(), before);
+    {
+        auto samples = images[0]->openSamples();
+        EXPECT_GE(viewer::pdf::memoryInUse(), before + 512 * 512);
+        std::vector<std::uint8_t> row(512);
+        EXPECT_EQ(samples->read(row.data(), row.size()), row.size());
+        EXPECT_EQ(row[511], 0x40);
+    }
+    EXPECT_LT(viewer::pdf::memoryInUse(), before + 512 * 512);
+}
+
 TEST(MemoryBudget, AnElementTreePastTheBudgetEndsTheWalkAndIsGivenBack) {
     TempDir dir;
     PdfBuilder pdf;

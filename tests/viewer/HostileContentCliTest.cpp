@@ -114,4 +114,45 @@ TEST(LimitOptions, ALimitGivenOnTheCommandLineRefusesThePage) {
         << past.out;
 }
 
+// openjpeg allocates outside MuPDF: its working memory is charged to the same budget, so the
+// option reaches a JPEG 2000 image too.
+TEST(LimitOptions, AMemoryLimitGivenOnTheCommandLineSkipsAJpxImage) {
+    TempDir dir;
+    PdfBuilder pdf;
+    testsupport::ImageSpec recipe;
+    recipe.width = 1024;  // 4 MB of openjpeg's samples
+    recipe.height = 1024;
+    recipe.samples.assign(std::size_t{1024} * 1024, 0x55);
+    recipe.encoding = testsupport::Encoding::JPX;
+    pdf.addPage("q 100 0 0 100 0 0 cm /Im0 Do Q",
+                testsupport::resources({{"Im0", pdf.addImage(recipe)}}));
+    auto file = dir.file("jpx.pdf");
+    pdf.save(file);
+    auto extract = [&](std::vector<std::string> limit, const std::string& out) {
+        std::vector<std::string> args{ORLENTA_EXE};
+        args.insert(args.end(), limit.begin(), limit.end());
+        args.insert(args.end(), {"extract", file.string(), "-o", dir.file(out).string(),
+                                 "--config-dir", dir.file("config").string()});
+        return runProcess(args, {"HOME=" + dir.path().string()});
+    };
+    auto written = [&](const std::string& out) {
+        int n = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file(out))) {
+            n += entry.path().extension() == ".tif" ? 1 : 0;
+        }
+        return n;
+    };
+    auto within = extract({}, "within");
+    EXPECT_EQ(within.exitCode, 0) << within.err;
+    EXPECT_EQ(written("within"), 1) << within.out << within.err;
+
+    auto past = extract({"--max-memory-mb", "2"}, "past");
+    EXPECT_NE(past.exitCode, 0);
+    EXPECT_NE(past.err.find("decoding needs more than 2 MB of memory, the limit "
+                            "(--max-memory-mb raises it)"),
+              std::string::npos)
+        << past.out << past.err;
+    EXPECT_EQ(written("past"), 0);
+}
+
 }  // namespace

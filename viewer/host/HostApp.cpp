@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 
 #include "sdk/HostException.h"
 #include "viewer/host/HostOps.h"
@@ -186,11 +187,15 @@ void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
     problem.kind = kind;
     problem.reason = reason;
     if (activeDoc_) {
-        if (auto where = findImage(activeDoc_->pdDoc, image, formsEntered_)) {
-            problem.page = where->page;
-            problem.image = where->image;
-        } else {
-            problem.page = lastAcquiredPage_ + 1;  // inside a form of the page being read
+        try {
+            if (auto where = findImage(activeDoc_->pdDoc, image, formsEntered_)) {
+                problem.page = where->page;
+                problem.image = where->image;
+            } else {
+                problem.page = lastAcquiredPage_ + 1;  // inside a form of the page being read
+            }
+        } catch (const std::bad_alloc&) {
+            // No room to number the page's images: the problem is told without its place.
         }
     }
     problems_.record(problem);

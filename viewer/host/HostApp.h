@@ -108,6 +108,12 @@ class HostApp {
     void formProblem(const std::string& reason);
     // A plug-in has entered a form: from now on images inside forms take numbers in warnings.
     void noteFormEntered() { formsEntered_ = true; }
+    // A form's content was walked for the first time: image numbers made before are void.
+    void noteFormWalked() {
+        if (activeDoc_) {
+            ++activeDoc_->pdDoc.formsWalked;
+        }
+    }
 
     // While on, every page content a plug-in releases has its images inside forms and inline
     // images counted first (drawnImages), and the pages noted that have a form drawn inside

@@ -10,14 +10,15 @@
 
 namespace viewer {
 
-struct ImagePosition {
-    int page = 0;   // one-based
-    int image = 0;  // one-based
-};
-
 // Searches the pages whose content is loaded; nothing when the element is in none of them.
-// enterForms: the plug-in enters forms, so that their images take numbers.
-std::optional<ImagePosition> findImage(const PDDocRec& doc, const pdf::Element* image,
+// Each loaded page is numbered once, the first time it is searched, into doc.imagePositions:
+// a page of many problem images is not walked again for every one. enterForms: the plug-in
+// enters forms, so that their images take numbers; a form walked since the numbering makes
+// the pages be numbered again.
+std::optional<ImagePosition> findImage(PDDocRec& doc, const pdf::Element* image,
                                        bool enterForms = false);
+
+// The page's content is going: its images leave the index with it.
+void forgetImagePositions(PDPageRec& page);
 
 }  // namespace viewer

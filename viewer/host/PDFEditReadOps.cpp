@@ -226,7 +226,12 @@ PDEContent PDEFormGetContent(PDEForm form) {
     };
     HostApp::instance().noteFormEntered();
     try {
-        return toHandle(&pdf::formContent(f));
+        const bool walked = pdf::walkedFormContent(f) != nullptr;
+        PDEContent content = toHandle(&pdf::formContent(f));
+        if (!walked) {
+            HostApp::instance().noteFormWalked();
+        }
+        return content;
     } catch (const pdf::PdfLimitError& e) {
         skipped(e.what());
         throw ASException(kASErrTooLarge, e.what());

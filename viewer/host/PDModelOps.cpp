@@ -4,6 +4,7 @@
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
+#include "viewer/host/ImagePosition.h"
 
 namespace viewer::hostops {
 
@@ -95,6 +96,7 @@ ASInt32 PDPageReleasePDEContent(PDPage page, ExtensionID) {
     requiredPage(page, "PDPageReleasePDEContent");
     if (page->contentRefs > 0 && --page->contentRefs == 0) {
         HostApp::instance().countDrawnImagesOf(*page->content, page->index);
+        forgetImagePositions(*page);
         page->content.reset();
     }
     return 0;

@@ -1,12 +1,14 @@
 #include "viewer/host/ProblemLog.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace viewer {
 
 void ProblemLog::beginCommand() {
     if (depth_++ == 0) {
         problems_.clear();
+        known_.clear();
     }
 }
 
@@ -16,25 +18,45 @@ void ProblemLog::endCommand() {
     }
 }
 
+namespace {
+
+// The page or image a problem is about, packed into one key (the page a positive int, the
+// image any int); none when the host could not tell where it is: each such problem is its own.
+std::optional<std::uint64_t> placeKey(const ProblemRecord& problem) {
+    const bool page = problem.subject == ProblemRecord::Subject::Page;
+    if (problem.page <= 0 || (!page && problem.image <= 0)) {
+        return std::nullopt;
+    }
+    return (std::uint64_t{page} << 63) | (static_cast<std::uint64_t>(problem.page) << 32) |
+           static_cast<std::uint32_t>(problem.image);
+}
+
+}  // namespace
+
 void ProblemLog::record(const ProblemRecord& problem) {
     if (!recording()) {
         return;
     }
-    auto same = std::find_if(problems_.begin(), problems_.end(), [&](const ProblemRecord& p) {
-        const bool known = problem.page > 0 &&
-                           (problem.subject == ProblemRecord::Subject::Page || problem.image > 0);
-        return known && p.subject == problem.subject && p.page == problem.page &&
-               p.image == problem.image;
-    });
-    if (same != problems_.end()) {
-        const bool nowSkipped = same->kind == ProblemRecord::Kind::Damaged &&
+    const std::optional<std::uint64_t> key = placeKey(problem);
+    auto same = key ? known_.find(*key) : known_.end();
+    if (same != known_.end()) {
+        ProblemRecord& earlier = problems_[same->second];
+        const bool nowSkipped = earlier.kind == ProblemRecord::Kind::Damaged &&
                                 problem.kind == ProblemRecord::Kind::Skipped;
         if (!nowSkipped) {
             return;
         }
-        *same = problem;
+        earlier = problem;
     } else {
         problems_.push_back(problem);
+        if (key) {
+            try {
+                known_.emplace(*key, problems_.size() - 1);
+            } catch (...) {
+                problems_.pop_back();  // kept in both or in neither
+                throw;
+            }
+        }
     }
     if (sink_) {
         sink_(problem);

@@ -3,8 +3,11 @@
 // them, since it raised the errors and knows the damage; a front end shows them as they come.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace viewer {
@@ -38,6 +41,9 @@ class ProblemLog {
   private:
     int depth_ = 0;
     std::vector<ProblemRecord> problems_;
+    // Where the problem of each page or image whose place is known stands in problems_, so
+    // that a repeat is found without a search.
+    std::unordered_map<std::uint64_t, std::size_t> known_;
     std::function<void(const ProblemRecord&)> sink_;
 };
 

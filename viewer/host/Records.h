@@ -2,9 +2,11 @@
 // the host owns every record and keeps it alive as long as its handle may be used.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sdk/CoreTypes.h"
@@ -37,12 +39,26 @@ struct ASStmRec {
     const viewer::pdf::ImageElement* image = nullptr;  // whose samples these are
 };
 
+namespace viewer {
+
+// Where an image element sits in the open document (see ImagePosition.h).
+struct ImagePosition {
+    int page = 0;   // one-based
+    int image = 0;  // one-based
+};
+
+}  // namespace viewer
+
 struct PDPageRec {
     PDDocRec* doc = nullptr;
     int index = 0;
     int refs = 0;         // acquisitions not yet released
     int contentRefs = 0;  // content acquisitions not yet released
     std::unique_ptr<viewer::pdf::PageContent> content;
+    // The image elements of content entered in doc->imagePositions; empty until a problem
+    // asks where an image is while the content is loaded.
+    std::vector<const viewer::pdf::Element*> indexedImages;
+    bool imagesIndexed = false;
 };
 
 struct PDDocRec {
@@ -52,6 +68,12 @@ struct PDDocRec {
     // handle stays valid however often the page is acquired and released.
     std::map<int, std::unique_ptr<PDPageRec>> pages;
     PDPageRec& page(int index);
+    // Where each image element of the indexed pages sits, so that telling a problem's image
+    // costs no walk of the pages (ImagePosition.cpp keeps it).
+    std::unordered_map<const viewer::pdf::Element*, viewer::ImagePosition> imagePositions;
+    // Form contents walked so far; the index is rebuilt when this has grown since it was made.
+    std::uint64_t formsWalked = 0;
+    std::uint64_t numberedAt = 0;  // formsWalked * 2 + (forms entered) of the index
 };
 
 struct AVPageViewRec {

@@ -321,7 +321,7 @@ class Walker {
             return;  // a missing resource draws nothing
         }
         if (*subtype == "Image") {
-            add(imageXObject(xobject));
+            addImageXObject(xobject);
         } else if (*subtype == "Form") {
             add(formXObject(xobject));
         } else {
@@ -354,18 +354,22 @@ class Walker {
         return Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
     }
 
-    // An image drawn again is the same element at another place: read it once per walk.
-    std::unique_ptr<ImageElement> imageXObject(pdf_obj* xobject) {
+    // An image drawn again is the same element at another place: read it once per walk. It
+    // is remembered only once the tree holds it (the tree outlives the walk), so an add that
+    // fails leaves nothing pointing at the freed element.
+    void addImageXObject(pdf_obj* xobject) {
         int num = obj::objectNumber(xobject);
         auto found = num > 0 ? images_.find(num) : images_.end();
         if (found != images_.end()) {
-            return std::make_unique<ImageElement>(*found->second);
+            add(std::make_unique<ImageElement>(*found->second));
+            return;
         }
         auto image = readImageXObject(doc_, xobject, resources_);
+        const ImageElement* read = image.get();
+        add(std::move(image));
         if (num > 0) {
-            images_[num] = image.get();  // owned by the tree, which outlives the walk
+            images_[num] = read;
         }
-        return image;
     }
 
     void inlineImage() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/PdfDocument.h"
 
 namespace viewer::pdf {
@@ -21,9 +22,9 @@ constexpr std::uint64_t kMaxComponents = 32;
 // reads the header; this many cost a few hundred megabytes at most. Real images have a few
 // hundred tiles.
 constexpr std::uint64_t kMaxTileComponents = 1u << 17;
-// openjpeg holds 4 bytes per decoded sample. An image that needs more than this is beyond any
-// real document.
-constexpr std::uint64_t kMaxWorkingBytes = std::uint64_t{4} << 30;
+constexpr std::uint64_t kTileComponentRecordBytes = 2048;
+// openjpeg holds 4 bytes per decoded sample: the bulk of what it allocates while decoding.
+constexpr std::uint64_t kBytesPerWorkingSample = 4;
 
 std::uint32_t be32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
@@ -202,13 +203,14 @@ void yccToRgb(JpxPixels& pixels) {
 
 // Reads the codestream's image and tile size (its SIZ segment) before openjpeg does, so that
 // a header claiming absurd counts is refused before openjpeg sets memory aside for them.
-// A header that cannot be found is left to openjpeg, which refuses it.
-void checkHeader(const std::uint8_t* data, std::size_t size, const Messages& messages) {
+// Returns how many tile-component records openjpeg will set up; 0 for a header that cannot
+// be found, which is left to openjpeg to refuse.
+std::uint64_t checkHeader(const std::uint8_t* data, std::size_t size, const Messages& messages) {
     const std::size_t start = codestreamStart(data, size);
     // SOC, SIZ marker, Lsiz, Rsiz, then 8 four-byte sizes and the component count.
     if (start > size || size - start < 42 || data[start] != 0xFF || data[start + 1] != 0x4F ||
         data[start + 2] != 0xFF || data[start + 3] != 0x51) {
-        return;
+        return 0;
     }
     const std::uint8_t* siz = data + start + 8;
     const std::uint64_t width = be32(siz), height = be32(siz + 4);
@@ -221,14 +223,24 @@ void checkHeader(const std::uint8_t* data, std::size_t size, const Messages& mes
     }
     if (tileWidth == 0 || tileHeight == 0 || width <= std::max(x0, tileX0) ||
         height <= std::max(y0, tileY0)) {
-        return;  // malformed: openjpeg says so
+        return 0;  // malformed: openjpeg says so
     }
     const std::uint64_t across = (width - tileX0 + tileWidth - 1) / tileWidth;
     const std::uint64_t down = (height - tileY0 + tileHeight - 1) / tileHeight;
-    if (across * down * std::max<std::uint64_t>(components, 1) > kMaxTileComponents) {
+    const std::uint64_t tileComponents = across * down * std::max<std::uint64_t>(components, 1);
+    if (tileComponents > kMaxTileComponents) {
         fail("it claims " + std::to_string(across * down) + " tiles of " +
                  std::to_string(components) + " components",
              messages);
+    }
+    return tileComponents;
+}
+
+// openjpeg allocates through its own malloc, out of reach of the budget's hooks: what it will
+// need is taken from the budget beforehand, and a decode that does not fit is refused.
+void charge(MemoryCharge& held, std::uint64_t bytes) {
+    if (!held.add(bytes)) {
+        throw PdfLimitError(memoryLimitMessage());
     }
 }
 
@@ -239,7 +251,9 @@ JpxPixels decodeJpx(const std::uint8_t* data, std::size_t size, const JpxRequest
     if (data == nullptr || size < 2) {
         fail("there are none", messages);
     }
-    checkHeader(data, size, messages);
+    // Declared before openjpeg's objects: given back only once they are destroyed.
+    MemoryCharge working;
+    charge(working, checkHeader(data, size, messages) * kTileComponentRecordBytes);
     // A bare codestream starts with its SOC marker; anything else is read as a JP2 file.
     const OPJ_CODEC_FORMAT format =
         data[0] == 0xFF && data[1] == 0x4F ? OPJ_CODEC_J2K : OPJ_CODEC_JP2;
@@ -303,10 +317,12 @@ JpxPixels decodeJpx(const std::uint8_t* data, std::size_t size, const JpxRequest
     const std::uint64_t area =
         std::min<std::uint64_t>(fullWidth, request.maxWidth > 0 ? request.maxWidth : fullWidth) *
         std::min<std::uint64_t>(fullHeight, request.maxHeight > 0 ? request.maxHeight : fullHeight);
-    if (area > kMaxWorkingBytes / (4 * std::uint64_t{image->numcomps})) {
-        fail("it would need more than " + std::to_string(kMaxWorkingBytes >> 30) + " GiB to decode",
-             messages);
+    std::uint64_t samples = 0;
+    if (__builtin_mul_overflow(area, std::uint64_t{image->numcomps} * kBytesPerWorkingSample,
+                               &samples)) {
+        throw PdfLimitError(memoryLimitMessage());
     }
+    charge(working, samples);
     if (!opj_decode(codec.get(), stream.get(), image.get()) ||
         !opj_end_decompress(codec.get(), stream.get())) {
         fail("decoding failed", messages);
@@ -332,6 +348,7 @@ JpxPixels decodeJpx(const std::uint8_t* data, std::size_t size, const JpxRequest
         __builtin_mul_overflow(total, colour.size(), &total)) {
         fail("it is too large", messages);
     }
+    charge(pixels.charge, total);
     pixels.samples.assign(total, 0);
 
     // Subsampled components are spread over the full grid, each sample to its nearest pixels.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "viewer/pdf/MemoryBudget.h"
+
 namespace viewer::pdf {
 
 struct JpxPixels {
@@ -15,6 +17,7 @@ struct JpxPixels {
     int height = 0;
     int channels = 0;                   // colour channels per pixel, alpha excluded
     std::vector<std::uint8_t> samples;  // rows top to bottom, channels of a pixel adjacent
+    MemoryCharge charge;                // the samples' bytes, held from the memory budget
 };
 
 struct JpxRequest {
@@ -26,7 +29,9 @@ struct JpxRequest {
     int maxHeight = 0;
 };
 
-// Throws PdfError with openjpeg's reason when the data cannot be decoded.
+// Throws PdfError with openjpeg's reason when the data cannot be decoded, and PdfLimitError
+// when decoding them needs more than the memory budget has left: openjpeg's working memory
+// while decoding, and the samples delivered for as long as they are kept.
 JpxPixels decodeJpx(const std::uint8_t* data, std::size_t size, const JpxRequest& request);
 
 }  // namespace viewer::pdf

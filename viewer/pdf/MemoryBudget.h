@@ -1,5 +1,6 @@
 // The memory budget of the PDF layer: the bytes MuPDF holds (its context allocates through
-// the budget, see MuContext) and the bytes of the element trees built from pages. An
+// the budget, see MuContext), the bytes of the element trees built from pages and those of
+// JPEG 2000 decoding (openjpeg's working memory and the samples it delivers). An
 // allocation that would take them past the budget is refused, so that MuPDF fails it as out
 // of memory and a page walk stops, instead of the process growing without bound. Safe to use
 // from several threads at once.
@@ -17,7 +18,8 @@ std::uint64_t memoryInUse();
 // failed MuPDF call tells that the budget, not the data, made it fail.
 std::uint64_t memoryRefusalsOnThisThread();
 
-// Budget held by something outside MuPDF (a page's element tree), given back when it goes.
+// Budget held by something outside MuPDF (a page's element tree, a JPEG 2000 decode), given
+// back when it goes.
 class MemoryCharge {
   public:
     MemoryCharge() = default;
