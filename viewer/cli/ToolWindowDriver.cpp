@@ -1,0 +1,149 @@
+#include "viewer/cli/ToolWindowDriver.h"
+
+#include <algorithm>
+
+#include "platform/win/Desktop.h"
+#include "platform/win/ScriptedUser.h"
+#include "platform/win/WinMessages.h"
+#include "platform/win/WinUser.h"
+#include "viewer/host/HostApp.h"
+
+namespace viewer::cli {
+
+namespace {
+
+// Where a click on a row lands: near its left edge, on the thumbnail, half-way down.
+constexpr POINT kRowClickPoint{20, kRowHeight / 2};
+
+// The info panel's text children, in the order of InfoTexts.
+constexpr int kInfoTextIds[] = {1, 2, 3, 4, 5};
+
+// A top-level window titled like the tool window that holds its thumbnail panel (the host's
+// main window carries the same title).
+HWND findToolWindow() {
+    HWND found = user::FindWindowByTitle(kToolWindowTitle);
+    if (found == nullptr || found == HostApp::instance().mainWindow()) {
+        return nullptr;
+    }
+    return user::FindControl(found, kThumbnailPanelId) != nullptr ? found : nullptr;
+}
+
+}  // namespace
+
+bool ToolWindowDriver::open(std::string& problem) {
+    HostApp& app = HostApp::instance();
+    window_ = findToolWindow();
+    if (window_ == nullptr) {
+        const auto ran = app.executeMenuItem(kToolWindowCommand);
+        if (ran == HostApp::CommandResult::Unavailable) {
+            problem = "the \"Tool window\" command is not available";
+            return false;
+        }
+        window_ = findToolWindow();
+    }
+    if (window_ == nullptr || !IsWindowVisible(window_)) {
+        problem = "the tool window did not appear";
+        window_ = nullptr;
+        return false;
+    }
+    tick();
+    return true;
+}
+
+void ToolWindowDriver::tick() {
+    desktop::AdvanceClock(kRefreshPeriodMs);
+}
+
+HWND ToolWindowDriver::panel() const {
+    return window_ != nullptr ? GetDlgItem(window_, kThumbnailPanelId) : nullptr;
+}
+
+HWND ToolWindowDriver::row(int index) const {
+    HWND p = panel();
+    return p != nullptr && index >= 0 && index <= 0xFFFF ? GetDlgItem(p, index) : nullptr;
+}
+
+int ToolWindowDriver::rowCount() const {
+    int n = 0;
+    while (row(n) != nullptr) {
+        ++n;
+    }
+    return n;
+}
+
+void ToolWindowDriver::scrollLines(int n) {
+    HWND p = panel();
+    for (int i = 0; p != nullptr && i < n; ++i) {
+        SendMessageA(p, WM_VSCROLL, SB_LINEDOWN, 0);
+    }
+}
+
+void ToolWindowDriver::reveal(int index) {
+    HWND p = panel();
+    HWND r = row(index);
+    if (p == nullptr || r == nullptr) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(p, &client);
+    // Each request moves the rows by at most one line; a bounded number of them reaches any
+    // row, and a panel that stops moving ends the loop.
+    for (int guard = 0; guard < 0x10000; ++guard) {
+        RECT rr{};
+        GetWindowRect(r, &rr);
+        POINT top{rr.left, rr.top + kRowClickPoint.y};
+        ScreenToClient(p, &top);
+        if (top.y >= client.top && top.y < client.bottom) {
+            return;
+        }
+        const UINT request = top.y < client.top ? SB_LINEUP : SB_LINEDOWN;
+        SendMessageA(p, WM_VSCROLL, request, 0);
+        RECT after{};
+        GetWindowRect(r, &after);
+        if (after.top == rr.top) {
+            return;
+        }
+    }
+}
+
+bool ToolWindowDriver::clickRow(int index) {
+    HWND r = row(index);
+    if (r == nullptr) {
+        return false;
+    }
+    reveal(index);
+    return user::ClickAt(r, kRowClickPoint);
+}
+
+bool ToolWindowDriver::doubleClickRow(int index) {
+    HWND r = row(index);
+    if (r == nullptr) {
+        return false;
+    }
+    reveal(index);
+    return user::DoubleClickAt(r, kRowClickPoint);
+}
+
+bool ToolWindowDriver::clickRollButton() {
+    HWND button = window_ != nullptr ? user::FindControl(window_, kRollButtonId) : nullptr;
+    return button != nullptr && user::Click(button);
+}
+
+bool ToolWindowDriver::readInfo(InfoTexts& out) const {
+    HWND info = window_ != nullptr ? GetDlgItem(window_, kInfoPanelId) : nullptr;
+    if (info == nullptr) {
+        return false;
+    }
+    std::string* fields[] = {&out.width, &out.height, &out.color, &out.xResolution,
+                             &out.yResolution};
+    for (int i = 0; i < 5; ++i) {
+        HWND text = GetDlgItem(info, kInfoTextIds[i]);
+        if (text == nullptr) {
+            return false;
+        }
+        *fields[i] = user::Text(text);
+    }
+    return true;
+}
+
+}  // namespace viewer::cli

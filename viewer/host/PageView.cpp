@@ -1,0 +1,121 @@
+#include "viewer/host/PageView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinUser.h"
+
+namespace viewer {
+
+namespace {
+
+int pixel(double v) {
+    return static_cast<int>(std::clamp(std::floor(v + 0.5), -1e9, 1e9));
+}
+
+const pdf::PdfDocument& pdfOf(const AVPageViewRec& view) {
+    return *view.doc->pdf;
+}
+
+DeviceSize pageSize(const AVPageViewRec& view) {
+    const pdf::PdfDocument& pdf = pdfOf(view);
+    return turnedPageSize(pdf.pageBox(view.pageIndex), pdf.pageRotation(view.pageIndex), view.zoom);
+}
+
+// Draws the visible part of the page afresh unless the last drawing is of the same area.
+const PageRendering& visibleRendering(AVPageViewRec& view, const RECT& area) {
+    PageRendering& r = view.rendering;
+    if (r.valid && r.pageIndex == view.pageIndex && r.zoom == view.zoom && r.left == area.left &&
+        r.top == area.top && r.right == area.right && r.bottom == area.bottom) {
+        return r;
+    }
+    r = PageRendering{};
+    r.pageIndex = view.pageIndex;
+    r.zoom = view.zoom;
+    r.left = area.left;
+    r.top = area.top;
+    r.right = area.right;
+    r.bottom = area.bottom;
+    const pdf::Matrix toPixels = translated(viewPageToDevice(view), -area.left, -area.top);
+    try {
+        r.raster = pdfOf(view).renderPage(view.pageIndex, toPixels, area.right - area.left,
+                                          area.bottom - area.top);
+    } catch (const pdf::PdfError& e) {
+        // No raster at all: the page shows white, and the reason is kept for the caller.
+        r.raster = pdf::RgbRaster{};
+        r.raster.problem = e.what();
+    }
+    r.valid = true;
+    ++view.renderCount;
+    return r;
+}
+
+void blit(HDC dc, const RECT& area, const pdf::RgbRaster& raster) {
+    HBITMAP bitmap = CreateBitmapFromRgb(raster.width, raster.height, raster.pixels.data());
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(dc, area.left, area.top, raster.width, raster.height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}
+
+}  // namespace
+
+void clampScroll(AVPageViewRec& view) {
+    if (view.doc == nullptr) {
+        return;
+    }
+    const DeviceSize size = pageSize(view);
+    const double maxX = std::max(0.0, size.width - (view.aperture.right - view.aperture.left));
+    const double maxY = std::max(0.0, size.height - (view.aperture.bottom - view.aperture.top));
+    view.scrollX = std::clamp(view.scrollX, 0.0, maxX);
+    view.scrollY = std::clamp(view.scrollY, 0.0, maxY);
+}
+
+void syncPageView(AVPageViewRec& view, HWND window) {
+    RECT client{};
+    if (window != nullptr && GetClientRect(window, &client)) {
+        view.aperture = AVRect{client.left, client.top, client.right, client.bottom};
+    }
+    clampScroll(view);
+}
+
+pdf::Matrix viewPageToDevice(const AVPageViewRec& view) {
+    const pdf::PdfDocument& pdf = pdfOf(view);
+    const pdf::Matrix m =
+        pageToDevice(pdf.pageBox(view.pageIndex), pdf.pageRotation(view.pageIndex), view.zoom);
+    return translated(m, view.aperture.left - view.scrollX, view.aperture.top - view.scrollY);
+}
+
+RECT viewPageRect(const AVPageViewRec& view) {
+    const DeviceSize size = pageSize(view);
+    const double left = view.aperture.left - view.scrollX;
+    const double top = view.aperture.top - view.scrollY;
+    return RECT{pixel(left), pixel(top), pixel(left + size.width), pixel(top + size.height)};
+}
+
+void paintPageView(HWND window, AVPageViewRec* view) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    FillRect(dc, &ps.rcPaint, GetSysColorBrush(COLOR_APPWORKSPACE));
+    if (view != nullptr && view->doc != nullptr) {
+        syncPageView(*view, window);
+        RECT client{};
+        GetClientRect(window, &client);
+        RECT area{};
+        const RECT page = viewPageRect(*view);
+        if (IntersectRect(&area, &page, &client)) {
+            const PageRendering& r = visibleRendering(*view, area);
+            if (r.raster.width > 0) {
+                blit(dc, area, r.raster);
+            } else {
+                FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+            }
+        }
+    }
+    EndPaint(window, &ps);
+}
+
+}  // namespace viewer
