@@ -150,8 +150,10 @@ int runList(const ListOptions& o, const Options& global) {
     const int pageCount = pdf.pageCount();
     const int last = o.to == 0 ? pageCount : o.to;
     if (o.from > pageCount || last > pageCount) {
-        std::fprintf(stderr, "orlenta: --pages: the document has %d page%s\n", pageCount,
-                     pageCount == 1 ? "" : "s");
+        std::fprintf(stderr,
+                     "orlenta: --pages: the document has %d page%s\n"
+                     "Try 'orlenta list --help'.\n",
+                     pageCount, pageCount == 1 ? "" : "s");
         return kExitUsage;
     }
 

@@ -61,7 +61,7 @@ bool savePicture(const std::string& path, std::string& problem) {
     std::filesystem::path target(path);
     std::string pattern =
         (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-        ("." + target.filename().string() + ".XXXXXX");
+        (".orlenta-" + target.filename().string() + ".XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -202,8 +202,10 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
     }
     const int pageCount = app.activeDoc()->pdDoc.pdf->pageCount();
     if (o.page > pageCount) {
-        std::fprintf(stderr, "orlenta: --page %d: the document has %d page%s\n", o.page, pageCount,
-                     pageCount == 1 ? "" : "s");
+        std::fprintf(stderr,
+                     "orlenta: --page %d: the document has %d page%s\n"
+                     "Try 'orlenta snapshot --help'.\n",
+                     o.page, pageCount, pageCount == 1 ? "" : "s");
         return kExitUsage;
     }
     app.goToPage(o.page - 1);
@@ -218,8 +220,10 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
         if (o.select) {
             const int rows = tool.rowCount();
             if (*o.select > rows) {
-                std::fprintf(stderr, "orlenta: --select %d: page %d shows %d image%s\n", *o.select,
-                             o.page, rows, rows == 1 ? "" : "s");
+                std::fprintf(stderr,
+                             "orlenta: --select %d: page %d shows %d image%s\nTry 'orlenta "
+                             "snapshot --help'.\n",
+                             *o.select, o.page, rows, rows == 1 ? "" : "s");
                 return kExitUsage;
             }
             tool.clickRow(*o.select - 1);
