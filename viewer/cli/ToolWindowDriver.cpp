@@ -15,8 +15,18 @@ namespace {
 // Where a click on a row lands: near its left edge, on the thumbnail, half-way down.
 constexpr POINT kRowClickPoint{20, kRowHeight / 2};
 
-// The info panel's text children, in the order of InfoTexts.
-constexpr int kInfoTextIds[] = {1, 2, 3, 4, 5};
+// Where the info panel draws its label "Width:" and each value, in its client area.
+constexpr POINT kWidthLabelAt{7, 4};
+// clang-format off
+struct ValuePlace { POINT at; std::string InfoTexts::*field; };
+const ValuePlace kValuePlaces[] = {
+    {{39, 4},  &InfoTexts::width},
+    {{91, 4},  &InfoTexts::xResolution},
+    {{39, 17}, &InfoTexts::height},
+    {{91, 17}, &InfoTexts::yResolution},
+    {{39, 30}, &InfoTexts::color},
+};
+// clang-format on
 
 // A top-level window titled like the tool window that holds its thumbnail panel (the host's
 // main window carries the same title).
@@ -134,16 +144,17 @@ bool ToolWindowDriver::readInfo(InfoTexts& out) const {
     if (info == nullptr) {
         return false;
     }
-    std::string* fields[] = {&out.width, &out.height, &out.color, &out.xResolution,
-                             &out.yResolution};
-    for (int i = 0; i < 5; ++i) {
-        HWND text = GetDlgItem(info, kInfoTextIds[i]);
-        if (text == nullptr) {
-            return false;
+    out = InfoTexts{};
+    bool labelled = false;
+    for (const user::PaintedText& t : user::PaintedTexts(info)) {
+        labelled |= t.at.x == kWidthLabelAt.x && t.at.y == kWidthLabelAt.y && t.text == "Width:";
+        for (const ValuePlace& place : kValuePlaces) {
+            if (t.at.x == place.at.x && t.at.y == place.at.y) {
+                out.*place.field = t.text;
+            }
         }
-        *fields[i] = user::Text(text);
     }
-    return true;
+    return labelled;
 }
 
 }  // namespace viewer::cli

@@ -20,8 +20,8 @@ inline constexpr int kRowHeight = 43;  // rows are 44 pixels high and overlap by
 // The refresh timer's period: one tick later the panel shows the page in view.
 inline constexpr unsigned kRefreshPeriodMs = 300;
 
-// The info strip's five texts, read from hidden static children of the info panel that carry
-// them as their window texts (control identifiers 1 to 5 in this order).
+// The info strip's five texts, read from what its last paint drew where each value stands
+// (an empty value is not drawn).
 struct InfoTexts {
     std::string width, height, color, xResolution, yResolution;
 };
@@ -45,7 +45,7 @@ class ToolWindowDriver {
     bool clickRow(int index);
     bool doubleClickRow(int index);
     bool clickRollButton();
-    // False when the info panel offers no readable texts.
+    // False when there is no info panel or it shows none of its labels.
     bool readInfo(InfoTexts& out) const;
 
   private:
