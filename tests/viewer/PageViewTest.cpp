@@ -48,9 +48,16 @@ class PageView : public testing::Test {
     }
     void TearDown() override { host_.reset(); }
 
-    // A device point of the view as a screen pixel.
+    AVRect aperture() {
+        AVRect ap{};
+        AVPageViewGetAperture(view_, &ap);
+        return ap;
+    }
+    // A device point of the view as a screen pixel: device space is the page's, the aperture
+    // the part of it the window shows.
     COLORREF pixel(int x, int y) {
-        POINT p{x, y};
+        const AVRect ap = aperture();
+        POINT p{x - ap.left, y - ap.top};
         ClientToScreen(host_->app().mainWindow(), &p);
         return desktop::ScreenPixel(p.x, p.y);
     }
@@ -133,8 +140,7 @@ TEST_F(PageView, GeometryMatchesMuPdfsOwnPageTransform) {
 }
 
 TEST_F(PageView, ApertureIsTheMainWindowsClientArea) {
-    AVRect ap{};
-    AVPageViewGetAperture(view_, &ap);
+    AVRect ap = aperture();
     RECT client{};
     GetClientRect(host_->app().mainWindow(), &client);
     EXPECT_EQ(ap.left, 0);
@@ -163,43 +169,56 @@ TEST_F(PageView, ZoomRefusesWhatCannotBeShown) {
 }
 
 TEST_F(PageView, ScrollToRectShowsTheRectangleWithinThePage) {
-    AVRect ap{};
-    AVPageViewGetAperture(view_, &ap);
     AVPageViewZoomTo(view_, kAVZoomNoVary, 16 * kASFixedOne);  // 3200 x 1600 device units
+    const AVRect start = aperture();
+    const int width = start.right - start.left, height = start.bottom - start.top;
+    EXPECT_EQ(start.left, 0);
+    EXPECT_EQ(start.top, 0);
+    auto within = [&](const AVRect& d, const AVRect& ap) {
+        return d.left >= ap.left && d.right <= ap.right && d.top >= ap.top && d.bottom <= ap.bottom;
+    };
 
     // Already visible: nothing moves.
     AVRect near = deviceRect(12, 110, 20, 118);
     AVPageViewScrollToRect(view_, &near, 0, 0, 0);
-    EXPECT_EQ(view_->scrollX, 0);
-    EXPECT_EQ(view_->scrollY, 0);
+    EXPECT_EQ(aperture().left, 0);
+    EXPECT_EQ(aperture().top, 0);
 
     // Out of view across (1600..1760), in view down (720..880): centred across, left alone
-    // down.
-    AVRect middle = deviceRect(110, 60, 120, 80);
+    // down. Device rectangles stay where they are on the page; the aperture moves.
+    const AVRect middle = deviceRect(110, 60, 120, 80);
     AVPageViewScrollToRect(view_, &middle, 0, 0, 0);
-    AVRect moved = deviceRect(110, 60, 120, 80);
-    EXPECT_NEAR((moved.left + moved.right) / 2.0, (ap.left + ap.right) / 2.0, 1.0);
-    EXPECT_EQ(moved.top, middle.top);
+    AVRect ap = aperture();
+    EXPECT_TRUE(within(middle, ap));
+    EXPECT_NEAR((middle.left + middle.right) / 2.0, (ap.left + ap.right) / 2.0, 1.0);
+    EXPECT_EQ(ap.top, 0);
+    EXPECT_EQ(ap.right - ap.left, width);
+    EXPECT_EQ(deviceRect(110, 60, 120, 80).left, middle.left);
 
     // Out of view both ways: brought in, centred as far as the page's end allows (1120..1440
-    // down in a 1600-unit page).
-    AVRect red = deviceRect(30, 30, 70, 50);
+    // down in a 1600-unit page), and drawn there.
+    const AVRect red = deviceRect(30, 30, 70, 50);
     AVPageViewScrollToRect(view_, &red, 0, 0, 0);
-    AVRect after = deviceRect(30, 30, 70, 50);
-    EXPECT_GE(after.left, ap.left);
-    EXPECT_LE(after.right, ap.right);
-    EXPECT_GE(after.top, ap.top);
-    EXPECT_LE(after.bottom, ap.bottom);
-    EXPECT_EQ(view_->scrollY, 1600 - (ap.bottom - ap.top));
-    EXPECT_EQ(pixel((after.left + after.right) / 2, (after.top + after.bottom) / 2), kRed);
+    ap = aperture();
+    EXPECT_TRUE(within(red, ap));
+    EXPECT_EQ(ap.bottom, 1600);
+    EXPECT_EQ(ap.bottom - ap.top, height);
+    EXPECT_EQ(pixel((red.left + red.right) / 2, (red.top + red.bottom) / 2), kRed);
 
     // Past the page's corner: the page's bottom-right corner stops at the aperture's.
     AVRect beyond{5000, 5000, 5100, 5100};
     AVPageViewScrollToRect(view_, &beyond, 0, 0, 0);
-    AVRect corner = deviceRect(209, 20, 210, 21);
-    EXPECT_EQ(corner.right, ap.right);
-    EXPECT_EQ(corner.bottom, ap.bottom);
+    ap = aperture();
+    EXPECT_EQ(ap.right, 3200);
+    EXPECT_EQ(ap.bottom, 1600);
     EXPECT_NE(pixel(ap.right - 1, ap.bottom - 1), kGrey);
+
+    // A rectangle wider than the aperture: its favoured edge is shown.
+    AVRect wide{100, 100, 100 + 2 * width, 120};
+    AVPageViewScrollToRect(view_, &wide, 1, 1, 0);
+    EXPECT_EQ(aperture().left, 100);
+    AVPageViewScrollToRect(view_, &wide, 0, 1, 0);
+    EXPECT_EQ(aperture().right, std::min(3200, 100 + 2 * width));
 }
 
 TEST_F(PageView, PageIsDrawnOnlyWhenPageZoomOrScrollChange) {
@@ -238,6 +257,14 @@ TEST_F(PageView, InvertedRectangleIsXoredOverThePaintedPage) {
     // Inverting again takes the mark away.
     AVPageViewInvertRect(view_, &mark, 0);
     EXPECT_EQ(pixel(mark.left, mark.top), kRed);
+
+    // A rectangle taken before the view scrolled to it is marked where it now shows.
+    AVPageViewZoomTo(view_, kAVZoomNoVary, 16 * kASFixedOne);
+    const AVRect far = deviceRect(30, 30, 70, 50);
+    AVPageViewScrollToRect(view_, &far, 0, 0, 0);
+    AVPageViewDrawNow(view_);
+    AVPageViewInvertRect(view_, &far, 0);
+    EXPECT_EQ(pixel((far.left + far.right) / 2, (far.top + far.bottom) / 2), RGB(0, 255, 255));
 }
 
 TEST_F(PageView, BusyCursorIsTheWindowSystemsWaitCursorWhileSet) {

@@ -37,7 +37,8 @@ const PageRendering& visibleRendering(AVPageViewRec& view, const RECT& area) {
     r.top = area.top;
     r.right = area.right;
     r.bottom = area.bottom;
-    const pdf::Matrix toPixels = translated(viewPageToDevice(view), -area.left, -area.top);
+    const pdf::Matrix toPixels =
+        translated(viewPageToDevice(view), -view.scrollX - area.left, -view.scrollY - area.top);
     try {
         r.raster = pdfOf(view).renderPage(view.pageIndex, toPixels, area.right - area.left,
                                           area.bottom - area.top);
@@ -68,32 +69,41 @@ void clampScroll(AVPageViewRec& view) {
         return;
     }
     const DeviceSize size = pageSize(view);
-    const double maxX = std::max(0.0, size.width - (view.aperture.right - view.aperture.left));
-    const double maxY = std::max(0.0, size.height - (view.aperture.bottom - view.aperture.top));
-    view.scrollX = std::clamp(view.scrollX, 0.0, maxX);
-    view.scrollY = std::clamp(view.scrollY, 0.0, maxY);
+    const double width = view.aperture.right - view.aperture.left;
+    const double height = view.aperture.bottom - view.aperture.top;
+    // Whole device units, so that the aperture's corner is a pixel of the window.
+    view.scrollX = std::floor(std::clamp(view.scrollX, 0.0, std::max(0.0, size.width - width)));
+    view.scrollY = std::floor(std::clamp(view.scrollY, 0.0, std::max(0.0, size.height - height)));
+    const auto x = static_cast<ASInt32>(view.scrollX);
+    const auto y = static_cast<ASInt32>(view.scrollY);
+    view.aperture = AVRect{x, y, x + static_cast<ASInt32>(width), y + static_cast<ASInt32>(height)};
 }
 
 void syncPageView(AVPageViewRec& view, HWND window) {
     RECT client{};
     if (window != nullptr && GetClientRect(window, &client)) {
-        view.aperture = AVRect{client.left, client.top, client.right, client.bottom};
+        view.aperture = AVRect{0, 0, client.right - client.left, client.bottom - client.top};
     }
     clampScroll(view);
 }
 
 pdf::Matrix viewPageToDevice(const AVPageViewRec& view) {
     const pdf::PdfDocument& pdf = pdfOf(view);
-    const pdf::Matrix m =
-        pageToDevice(pdf.pageBox(view.pageIndex), pdf.pageRotation(view.pageIndex), view.zoom);
-    return translated(m, view.aperture.left - view.scrollX, view.aperture.top - view.scrollY);
+    return pageToDevice(pdf.pageBox(view.pageIndex), pdf.pageRotation(view.pageIndex), view.zoom);
 }
 
 RECT viewPageRect(const AVPageViewRec& view) {
     const DeviceSize size = pageSize(view);
-    const double left = view.aperture.left - view.scrollX;
-    const double top = view.aperture.top - view.scrollY;
+    const double left = -view.scrollX;
+    const double top = -view.scrollY;
     return RECT{pixel(left), pixel(top), pixel(left + size.width), pixel(top + size.height)};
+}
+
+RECT deviceToClient(const AVPageViewRec& view, const AVRect& device) {
+    const int dx = view.aperture.left;
+    const int dy = view.aperture.top;
+    return RECT{std::min(device.left, device.right) - dx, std::min(device.top, device.bottom) - dy,
+                std::max(device.left, device.right) - dx, std::max(device.top, device.bottom) - dy};
 }
 
 void paintPageView(HWND window, AVPageViewRec* view) {

@@ -1,5 +1,5 @@
 // AcroView's document views: the active document, its page view, zoom, scrolling and the
-// mapping from page space to device space (the main window's client coordinates).
+// mapping from page space to device space (see PageView.h).
 #include <algorithm>
 #include <cmath>
 
@@ -123,7 +123,7 @@ void AVPageViewScrollToRect(AVPageView view, const AVRect* rect, ASBool favorLef
     if (rect == nullptr) {
         throw ASException(kASErrBadParameter, "AVPageViewScrollToRect: no rectangle");
     }
-    const AVRect& ap = view->aperture;
+    const AVRect ap = view->aperture;
     const double left = std::min(rect->left, rect->right) - static_cast<double>(margin);
     const double right = std::max(rect->left, rect->right) + static_cast<double>(margin);
     const double top = std::min(rect->top, rect->bottom) - static_cast<double>(margin);
@@ -150,8 +150,7 @@ void AVPageViewInvertRect(AVPageView view, const AVRect* rect, ASBool) {
     desktop::UpdateAll();
     HWND window = HostApp::instance().mainWindow();
     HDC dc = GetDC(window);
-    RECT r{std::min(rect->left, rect->right), std::min(rect->top, rect->bottom),
-           std::max(rect->left, rect->right), std::max(rect->top, rect->bottom)};
+    const RECT r = deviceToClient(*view, *rect);
     InvertRect(dc, &r);
     ReleaseDC(window, dc);
 }
