@@ -83,6 +83,51 @@ TEST_F(Snapshot, DesktopShowsThePageAsItsRotationTurnsIt) {
     }
 }
 
+TEST_F(Snapshot, LocatedImageFillsTheViewAndIsMarked) {
+    // A solid red 100 x 50 point image on a white letter page, and a grey one beside it.
+    PdfBuilder pdf;
+    testsupport::ImageSpec red;
+    red.width = 4;
+    red.height = 2;
+    red.colorSpace = "/DeviceRGB";
+    red.components = 3;
+    for (int i = 0; i < 8; ++i) {
+        red.samples.insert(red.samples.end(), {255, 0, 0});
+    }
+    testsupport::ImageSpec grey;
+    grey.samples = {90};
+    const std::string r = pdf.addImage(red), g = pdf.addImage(grey);
+    pdf.addPage("q 100 0 0 50 300 400 cm /R Do Q q 20 0 0 20 50 50 cm /G Do Q",
+                testsupport::resources({{"R", r}, {"G", g}}));
+    const fs::path file = dir_.file("locate.pdf");
+    pdf.save(file);
+
+    const fs::path selected = dir_.file("selected.png"), located = dir_.file("located.png");
+    auto a = snapshot({file.string(), "--select", "1", "-o", selected.string()});
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    auto b = snapshot({file.string(), "--select", "1", "--locate", "-o", located.string()});
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    // Before: blank page, and grey past its right edge in the middle of the screen. After: the view
+    // is zoomed so that the image with its margin fills it; the image is marked by inversion (red
+    // shows cyan) and so is the margin inside the mark (white shows black).
+    EXPECT_EQ(readBack(selected, {{300, 300}, {640, 520}}),
+              "1280 1024 RGB\n255,255,255\n128,128,128\n");
+    EXPECT_EQ(readBack(located, {{640, 520}, {900, 600}}), "1280 1024 RGB\n0,255,255\n0,255,255\n");
+}
+
+TEST_F(Snapshot, StepsThatCannotBeDoneFailWithoutAPicture) {
+    const fs::path pdf = writeFixture(dir_);  // pages without images
+    const fs::path png = dir_.file("shot.png");
+    auto select = snapshot({pdf.string(), "--select", "1", "-o", png.string()});
+    EXPECT_EQ(select.exitCode, 2);
+    EXPECT_EQ(select.err.substr(0, select.err.find('\n')),
+              "orlenta: --select 1: page 1 shows 0 images");
+    auto locate = snapshot({pdf.string(), "--locate", "-o", png.string()});
+    EXPECT_EQ(locate.exitCode, 1);
+    EXPECT_EQ(locate.err, "orlenta: --locate: page 1 shows no image\n");
+    EXPECT_FALSE(fs::exists(png));
+}
+
 TEST_F(Snapshot, UnwritableFolderFailsAndLeavesNothing) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root writes into read-only folders";
