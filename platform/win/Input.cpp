@@ -428,7 +428,9 @@ std::string Text(HWND window) {
 }
 
 std::vector<PaintedText> PaintedTexts(HWND window) {
-    desktop::UpdateAll();
+    // Only this window's own pending paint: reading a few words paints nothing else.
+    if (winsys::Window* pending = winsys::FromHandle(window); pending && IsVisibleChain(pending))
+        PaintWindowNow(pending);
     std::vector<PaintedText> out;
     if (const winsys::Window* w = winsys::FromHandle(window)) {
         for (const auto& [at, text] : w->paintedTexts)

@@ -162,16 +162,23 @@ int runList(const ListOptions& o, const Options& global) {
         std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
         return kExitSaveFailed;
     }
+    // A taller list needs fewer scrolls to reach every row.
+    tool.stretchToScreenBottom();
     std::vector<ImageListing> rows;
     int status = kExitWritten;
     for (int page = o.from; page <= last; ++page) {
         app.goToPage(page - 1);
         tool.tick();
+        // The elements the plug-in holds for its rows, when it holds them, else the same
+        // content read again.
         std::vector<const pdf::ImageElement*> images;
-        std::unique_ptr<pdf::PageContent> content;
+        std::unique_ptr<pdf::PageContent> reread;
         try {
-            content = pdf.loadContent(page - 1);
-            externalImages(*content, images);
+            const PDPageRec& held = app.activeDoc()->pdDoc.page(page - 1);
+            if (held.content == nullptr) {
+                reread = pdf.loadContent(page - 1);
+            }
+            externalImages(held.content != nullptr ? *held.content : *reread, images);
         } catch (const pdf::PdfError& e) {
             std::fprintf(stderr, "orlenta: page %d cannot be read: %s\n", page, e.what());
             status = kExitIncomplete;

@@ -88,6 +88,20 @@ void ToolWindowDriver::scrollLines(int n) {
     }
 }
 
+bool ToolWindowDriver::stretchToScreenBottom() {
+    // The grip is the 16-pixel square in the bottom-right corner, 3 pixels inside the frame.
+    constexpr int kGripCentreInset = 11;
+    constexpr int kScreenMargin = 8;
+    RECT client{}, screen{};
+    if (window_ == nullptr || !GetClientRect(window_, &client) ||
+        !GetWindowRect(window_, &screen)) {
+        return false;
+    }
+    const POINT from{client.right - kGripCentreInset, client.bottom - kGripCentreInset};
+    const int grow = desktop::Size().cy - kScreenMargin - screen.bottom;
+    return grow <= 0 || user::Drag(window_, from, POINT{from.x, from.y + grow});
+}
+
 void ToolWindowDriver::reveal(int index) {
     HWND p = panel();
     HWND r = row(index);
@@ -96,7 +110,7 @@ void ToolWindowDriver::reveal(int index) {
     }
     RECT client{};
     GetClientRect(p, &client);
-    // Each request moves the rows by at most one line; a bounded number of them reaches any
+    // Each request moves the rows by at least a line; a bounded number of them reaches any
     // row, and a panel that stops moving ends the loop.
     for (int guard = 0; guard < 0x10000; ++guard) {
         RECT rr{};
@@ -106,7 +120,7 @@ void ToolWindowDriver::reveal(int index) {
         if (top.y >= client.top && top.y < client.bottom) {
             return;
         }
-        const UINT request = top.y < client.top ? SB_LINEUP : SB_LINEDOWN;
+        const UINT request = top.y < client.top ? SB_PAGEUP : SB_PAGEDOWN;
         SendMessageA(p, WM_VSCROLL, request, 0);
         RECT after{};
         GetWindowRect(r, &after);

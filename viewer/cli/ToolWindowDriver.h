@@ -40,6 +40,9 @@ class ToolWindowDriver {
     int rowCount() const;
     // Scrolls the panel by n lines, as clicks on its down arrow would.
     void scrollLines(int n);
+    // Drags the size grip down to near the screen's bottom edge, so that the list shows as
+    // many rows as the screen allows.
+    bool stretchToScreenBottom();
     // Clicks row index (zero-based), scrolling it into view first; false when there is no
     // such row.
     bool clickRow(int index);
@@ -50,7 +53,7 @@ class ToolWindowDriver {
 
   private:
     HWND row(int index) const;
-    // Scrolls until the row's top edge is within the panel's client area.
+    // Scrolls by pages until the row is within the panel's client area.
     void reveal(int index);
 
     HWND window_ = nullptr;
