@@ -267,6 +267,43 @@ TEST_F(PageView, InvertedRectangleIsXoredOverThePaintedPage) {
     EXPECT_EQ(pixel((far.left + far.right) / 2, (far.top + far.bottom) / 2), RGB(0, 255, 255));
 }
 
+TEST(PageViewHostile, AbsurdPageBoxesAreShownWithoutFault) {
+    // Boxes whose numbers overflow a float, are empty, or are far beyond any page; every
+    // view operation and the painting must stay defined, at every zoom.
+    desktop::Reset();
+    TempDir dir;
+    PdfBuilder pdf;
+    for (const char* box :
+         {"[0 0 1e39 1e39]", "[0 0 0 0]", "[-1e30 -1e30 1e30 1e30]", "[0 0 14400 14400]"}) {
+        pdf.addPageObject(std::string("<< /MediaBox ") + box + " /Rotate 90 /Contents " +
+                          pdf.addStream("<< >>", "1 0 0 rg 0 0 100 100 re f") + " >>");
+    }
+    const auto path = dir.file("boxes.pdf");
+    pdf.save(path);
+    RealHost host(path.string());
+    AVPageView view = AVDocGetPageView(host.avDoc());
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        host.app().goToPage(page);
+        for (ASFixed zoom : {kASFixedOne / 12, kASFixedOne, 64 * kASFixedOne}) {
+            AVPageViewZoomTo(view, kAVZoomNoVary, zoom);
+            ASFixedRect r{0, 100 * kASFixedOne, 100 * kASFixedOne, 0};
+            AVRect d{};
+            AVPageViewRectToDevice(view, &r, &d);
+            AVPageViewScrollToRect(view, &d, 0, 0, 0);
+            AVRect far{2000000000, 2000000000, 2100000000, 2100000000};
+            AVPageViewScrollToRect(view, &far, 0, 0, 0);
+            AVRect ap{};
+            AVPageViewGetAperture(view, &ap);
+            EXPECT_LE(ap.left, ap.right);
+            EXPECT_LE(ap.top, ap.bottom);
+            AVPageViewDrawNow(view);
+            AVPageViewInvertRect(view, &d, 0);
+            desktop::UpdateAll();
+        }
+    }
+}
+
 TEST_F(PageView, BusyCursorIsTheWindowSystemsWaitCursorWhileSet) {
     AVCursor saved = AVSysGetCursor();
     AVCursor busy = AVSysGetStandardCursor(kAVBusyCursor);

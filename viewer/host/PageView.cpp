@@ -10,8 +10,16 @@ namespace viewer {
 
 namespace {
 
+// Device values as whole pixels a window can hold; a page box of absurd or non-finite size
+// (its numbers come from the file) gives values at the limit, never undefined ones.
+constexpr double kDeviceLimit = 1e9;
+
+double bounded(double v) {
+    return std::isfinite(v) ? std::clamp(v, -kDeviceLimit, kDeviceLimit) : 0.0;
+}
+
 int pixel(double v) {
-    return static_cast<int>(std::clamp(std::floor(v + 0.5), -1e9, 1e9));
+    return static_cast<int>(std::floor(bounded(v) + 0.5));
 }
 
 const pdf::PdfDocument& pdfOf(const AVPageViewRec& view) {
@@ -72,8 +80,10 @@ void clampScroll(AVPageViewRec& view) {
     const double width = view.aperture.right - view.aperture.left;
     const double height = view.aperture.bottom - view.aperture.top;
     // Whole device units, so that the aperture's corner is a pixel of the window.
-    view.scrollX = std::floor(std::clamp(view.scrollX, 0.0, std::max(0.0, size.width - width)));
-    view.scrollY = std::floor(std::clamp(view.scrollY, 0.0, std::max(0.0, size.height - height)));
+    const double maxX = std::max(0.0, bounded(size.width - width));
+    const double maxY = std::max(0.0, bounded(size.height - height));
+    view.scrollX = std::floor(std::clamp(bounded(view.scrollX), 0.0, maxX));
+    view.scrollY = std::floor(std::clamp(bounded(view.scrollY), 0.0, maxY));
     const auto x = static_cast<ASInt32>(view.scrollX);
     const auto y = static_cast<ASInt32>(view.scrollY);
     view.aperture = AVRect{x, y, x + static_cast<ASInt32>(width), y + static_cast<ASInt32>(height)};

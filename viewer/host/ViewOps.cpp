@@ -24,7 +24,11 @@ AVPageView requiredView(AVPageView view, const char* op) {
     return view;
 }
 
+// A device coordinate as a whole unit; values from an absurd page box stop at the limit.
 ASInt32 toDeviceUnit(double v) {
+    if (!std::isfinite(v)) {
+        return v > 0 ? 1000000000 : -1000000000;
+    }
     return static_cast<ASInt32>(std::clamp(std::floor(v + 0.5), -1e9, 1e9));
 }
 
