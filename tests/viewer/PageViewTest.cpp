@@ -5,6 +5,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/win/Desktop.h"
@@ -299,6 +300,9 @@ TEST(PageViewHostile, AbsurdPageBoxesAreShownWithoutFault) {
             EXPECT_LE(ap.top, ap.bottom);
             AVPageViewDrawNow(view);
             AVPageViewInvertRect(view, &d, 0);
+            AVRect extreme{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+            AVPageViewInvertRect(view, &extreme, 0);
+            AVPageViewScrollToRect(view, &extreme, 1, 1, INT16_MIN);
             desktop::UpdateAll();
         }
     }

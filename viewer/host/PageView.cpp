@@ -110,10 +110,15 @@ RECT viewPageRect(const AVPageViewRec& view) {
 }
 
 RECT deviceToClient(const AVPageViewRec& view, const AVRect& device) {
-    const int dx = view.aperture.left;
-    const int dy = view.aperture.top;
-    return RECT{std::min(device.left, device.right) - dx, std::min(device.top, device.bottom) - dy,
-                std::max(device.left, device.right) - dx, std::max(device.top, device.bottom) - dy};
+    // In 64 bits: a plug-in may pass any coordinates.
+    auto client = [](ASInt32 v, ASInt32 origin) {
+        return pixel(static_cast<double>(static_cast<long long>(v) - origin));
+    };
+    const int dx = view.aperture.left, dy = view.aperture.top;
+    return RECT{client(std::min(device.left, device.right), dx),
+                client(std::min(device.top, device.bottom), dy),
+                client(std::max(device.left, device.right), dx),
+                client(std::max(device.top, device.bottom), dy)};
 }
 
 void paintPageView(HWND window, AVPageViewRec* view) {
