@@ -47,7 +47,10 @@ class PageView : public testing::Test {
         host_ = std::make_unique<RealHost>(path_.string());
         view_ = AVDocGetPageView(host_->avDoc());
     }
-    void TearDown() override { host_.reset(); }
+    void TearDown() override {
+        desktop::SetDisplay(nullptr);
+        host_.reset();
+    }
 
     AVRect aperture() {
         AVRect ap{};
@@ -319,6 +322,18 @@ TEST_F(PageView, BusyCursorIsTheWindowSystemsWaitCursorWhileSet) {
     AVSysSetCursor(saved);
     EXPECT_EQ(AVSysGetCursor(), saved);
     EXPECT_EQ(DescribeCursor(GetCursor())->standardId, 32512);  // the arrow
+
+    // On a display the busy cursor is shown at once, while the host stays busy.
+    struct Screen : desktop::Display {
+        std::vector<int> shownCursors;
+        void Present() override { shownCursors.push_back(DescribeCursor(GetCursor())->standardId); }
+        void WaitForInput() override {}
+    } screen;
+    desktop::SetDisplay(&screen);
+    AVSysSetCursor(busy);
+    AVSysSetCursor(saved);
+    desktop::SetDisplay(nullptr);
+    EXPECT_EQ(screen.shownCursors, (std::vector<int>{32514, 32512}));
 
     // A cursor set by the window system (a window class's own) is the one saved and put back.
     SetCursor(LoadCursorA(nullptr, IDC_HAND));

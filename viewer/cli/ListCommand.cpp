@@ -29,7 +29,8 @@ Options:
   -h, --help             show this text
 
 Exit status: 0 listed, 1 the tool window could not be driven, 2 usage error,
-3 the document could not be opened.
+3 the document could not be opened, 4 listed, but a page could not be read or the tool
+window showed other images than the host has.
 )";
 
 namespace {
