@@ -119,6 +119,11 @@ const Row kRows[] = {
     {"list {dir}/report.pdf --pages 3-2",        2, "=",                                  "orlenta: --pages takes all, N, A-B or A-, not 3-2", ""},
     {"list {dir}/report.pdf --pages 12",         2, "=",                                  "orlenta: --pages: the document has 10 pages", ""},
     {"list {dir}/none.pdf",                      3, "=",                                  "orlenta: cannot open {dir}/none.pdf: there is no such file", ""},
+    {"list {dir}/locked.pdf --pages 3",          3, "=",                                  "orlenta: cannot open {dir}/locked.pdf: The file \"locked.pdf\" is protected by a password.", ""},
+    {"list {dir}/locked.pdf --pages 8 --password secret",
+                                                 0, "page image width",                   "=", ""},
+    {"snapshot {dir}/locked.pdf -o {dir}/x.png --password wrong",
+                                                 3, "=",                                  "orlenta: cannot open {dir}/locked.pdf: The password given for the file \"locked.pdf\" is not right.", "x.png"},
 };
 // clang-format on
 

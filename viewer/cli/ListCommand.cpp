@@ -13,7 +13,7 @@
 
 namespace viewer::cli {
 
-const char kListUsage[] = R"(Usage: orlenta list FILE.pdf [--pages A-B] [--json]
+const char kListUsage[] = R"(Usage: orlenta list FILE.pdf [--pages A-B] [--json] [--password PW]
 
 Lists every image of the pages as the tool window shows it: page, image number, the size,
 resolution and colour its info strip gives, and beside them what the host knows of the same
@@ -24,6 +24,7 @@ data are decoded.
 Options:
   --pages N|A-B|A-       the pages to list (default all)
   --json                 a JSON array, one object per image, numbers as numbers
+  --password PW          open an encrypted document with PW
   --config-dir DIR       the stored preferences in DIR/Orlenta instead of
                          $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
   -h, --help             show this text
@@ -94,13 +95,15 @@ std::optional<ListOptions> parseListOptions(const std::vector<std::string>& args
             return o;
         } else if (a == "--json") {
             o.json = true;
-        } else if (a == "--pages" || a == "--config-dir") {
+        } else if (a == "--pages" || a == "--config-dir" || a == "--password") {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return std::nullopt;
             }
             const std::string& v = args[++i];
-            if (a == "--config-dir") {
+            if (a == "--password") {
+                o.password = v;
+            } else if (a == "--config-dir") {
                 o.configDir = std::filesystem::absolute(v).string();
             } else if (v != "all" && !parseRange(v, o.from, o.to)) {
                 error = "--pages takes all, N, A-B or A-, not " + v;
@@ -142,7 +145,7 @@ int runList(const ListOptions& o, const Options& global) {
     HostSession session(global.host, global.pluginPaths);
     HostApp& app = HostApp::instance();
     try {
-        app.openDocument(o.file);
+        app.openDocument(o.file, o.password);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
         return kExitUnopened;

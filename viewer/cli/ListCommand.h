@@ -15,6 +15,7 @@ struct ListOptions {
     int from = 1, to = 0;  // one-based; to 0 runs to the last page
     bool json = false;
     std::optional<std::string> configDir;
+    std::string password;
     bool help = false;
 };
 

@@ -33,12 +33,13 @@ Options:
   --locate               double-click the selected row: the page view zooms to the image
                          and marks it
   --collapsed            roll the tool window up with its caption button
+  --password PW          open an encrypted document with PW
   --config-dir DIR       the stored preferences in DIR/Orlenta instead of
                          $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
   -h, --help             show this text
 
-The last four imply --tool-window. The run starts with the tool window closed and changes no
-stored preferences.
+--scroll, --select, --locate and --collapsed imply --tool-window. The run starts with the
+tool window closed and changes no stored preferences.
 
 Exit status: 0 saved, 1 the picture could not be saved or a step could not be done,
 2 usage error, 3 the document could not be opened.
@@ -152,12 +153,16 @@ std::optional<SnapshotOptions> parseSnapshotOptions(const std::vector<std::strin
             o.locate = o.toolWindow = true;
         } else if (a == "--collapsed") {
             o.collapsed = o.toolWindow = true;
-        } else if (a == "--config-dir") {
+        } else if (a == "--config-dir" || a == "--password") {
             const std::string* v = value();
             if (v == nullptr) {
                 return std::nullopt;
             }
-            o.configDir = std::filesystem::absolute(*v).string();
+            if (a == "--password") {
+                o.password = *v;
+            } else {
+                o.configDir = std::filesystem::absolute(*v).string();
+            }
         } else if (!a.empty() && a[0] == '-' && a != "-") {
             error = "unknown option " + a;
             return std::nullopt;
@@ -195,7 +200,7 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
     HostSession session(global.host, global.pluginPaths);
     HostApp& app = HostApp::instance();
     try {
-        app.openDocument(o.file);
+        app.openDocument(o.file, o.password);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
         return kExitUnopened;

@@ -19,6 +19,7 @@ struct SnapshotOptions {
     bool collapsed = false;
     int scroll = 0;
     std::optional<std::string> configDir;
+    std::string password;
     bool help = false;
 };
 
