@@ -77,7 +77,7 @@ std::uint32_t valueSize(std::uint16_t type) {
 
 std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimestamp& t) {
     const ToolWindowRect& r = s.toolWindowRect;
-    const std::vector<Entry> entries = {
+    std::vector<Entry> entries = {
         longs(100, {1, 10, 0}),
         shorts(110, {t.day, t.month, t.year, t.hour, t.minute, t.second}),
         value(210, s.toolWindowOpen ? 1 : 0),
@@ -96,6 +96,11 @@ std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimest
         value(610, s.saveTiffByteOrder),
         value(620, s.saveTiffThumbnail),
     };
+    // Later additions are stored only when they differ from their defaults, so that a file of
+    // default preferences stays what earlier versions wrote; those versions skip the tags.
+    if (s.embedIccProfile != Settings{}.embedIccProfile) {
+        entries.push_back(value(380, s.embedIccProfile));
+    }
     std::uint32_t dataStart = 12 + 12 * static_cast<std::uint32_t>(entries.size());
     std::uint32_t total = dataStart;
     for (const Entry& e : entries) {
@@ -224,6 +229,10 @@ std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file,
             case 620:
                 if (scalar)
                     s.saveTiffThumbnail = v;
+                break;
+            case 380:
+                if (scalar)
+                    s.embedIccProfile = v;
                 break;
             default:
                 break;  // 100, 110 and tags this version does not know

@@ -8,9 +8,11 @@
 
 #include "platform/mfc/TemporaryFile.h"
 #include "plugin/images/HostProgress.h"
+#include "plugin/images/IccProfile.h"
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/EmbeddedThumbnail.h"
 #include "plugin/writers/FileWriteBuffer.h"
+#include "plugin/writers/IccEmbedding.h"
 #include "plugin/writers/ImageRows.h"
 #include "plugin/writers/PsdModel.h"
 #include "plugin/writers/ResourceBlock.h"
@@ -188,6 +190,14 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     const ResourceBlock resolution = buildResolutionResource(image);
     std::optional<EmbeddedThumbnail> embedded;
     std::vector<const ResourceBlock*> resources{&resolution};
+    // Before the thumbnail, which stays the last resource: its pixels are found from the end.
+    std::optional<ResourceBlock> profile;
+    if (flags & kSaveIccProfile) {
+        if (std::vector<std::uint8_t> bytes = readIccProfile(image); !bytes.empty()) {
+            profile = buildIccProfileResource(bytes);
+            resources.push_back(&*profile);
+        }
+    }
     if (thumbnail) {
         embedded.emplace(image);
         resources.push_back(&embedded->placeholder());

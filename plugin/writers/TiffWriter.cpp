@@ -7,9 +7,11 @@
 
 #include "platform/mfc/TemporaryFile.h"
 #include "plugin/images/HostProgress.h"
+#include "plugin/images/IccProfile.h"
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/EmbeddedThumbnail.h"
 #include "plugin/writers/FileWriteBuffer.h"
+#include "plugin/writers/IccEmbedding.h"
 #include "plugin/writers/ImageRows.h"
 #include "plugin/writers/TiffDirectory.h"
 
@@ -151,6 +153,9 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
 
     hostProgress().start(rowsToRead(image));
     std::vector<TiffEntry> entries = buildTiffDirectory(image, model, flags);
+    if (flags & kSaveIccProfile) {
+        addIccProfileEntry(entries, readIccProfile(image));
+    }
     std::vector<std::uint8_t> head;
     if (layOutHead(entries, order, head) > kMaxTiffFileLength) {
         return kSaveImageTooLarge;

@@ -9,6 +9,7 @@
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
+#include "viewer/pdf/IccProfileSource.h"
 
 namespace viewer::hostops {
 
@@ -206,6 +207,26 @@ void PDEColorSpaceGetCTable(PDEColorSpace space, ASUns8* table) {
     std::size_t have = std::min(length, cs.table.size());
     std::memcpy(table, cs.table.data(), have);
     std::memset(table + have, 0, length - have);
+}
+
+ASUns32 PDEImageGetICCProfile(PDEImage image, ASUns8* buffer, ASUns32 bufferSize) {
+    const auto& img = requiredImage(image, "PDEImageGetICCProfile");
+    if (!img.colorSpace || !img.colorSpace->iccProfile) {
+        return 0;
+    }
+    const pdf::IccProfile& profile = img.colorSpace->iccProfile->profile();
+    if (!profile.refusal.empty()) {
+        // The image is still written, without the profile: its colours then mean what the
+        // space's device family means, as a reader that ignores the profile shows them.
+        HostApp::instance().imageProblem(fromHandle(image), ProblemRecord::Kind::Damaged,
+                                         profile.refusal + "; it is written without it");
+        return 0;
+    }
+    const auto length = static_cast<ASUns32>(profile.bytes.size());  // at most 64 MiB
+    if (buffer != nullptr) {
+        std::memcpy(buffer, profile.bytes.data(), std::min(length, bufferSize));
+    }
+    return length;
 }
 
 }  // namespace viewer::hostops

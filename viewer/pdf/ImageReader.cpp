@@ -3,6 +3,7 @@
 #include <string>
 
 #include "viewer/pdf/ColorSpaceReader.h"
+#include "viewer/pdf/IccProfileSource.h"
 #include "viewer/pdf/ImageSource.h"
 #include "viewer/pdf/PdfObjects.h"
 
@@ -123,6 +124,16 @@ void checkPixels(ImageElement& image) {
     }
 }
 
+// Read only if a writer asks for it: most runs never look at a profile's bytes.
+void attachIccProfile(ImageElement& image, const DocumentRef& doc) {
+    if (!image.colorSpace || image.colorSpace->iccObject <= 0) {
+        return;
+    }
+    ColorSpaceDesc& space = *image.colorSpace;
+    const int components = space.family == "Indexed" ? space.baseComponents : space.components;
+    space.iccProfile = std::make_shared<IccProfileSource>(doc, space.iccObject, components);
+}
+
 }  // namespace
 
 std::uint64_t decodedDataLength(int width, int height, int components, int bitsPerComponent) {
@@ -161,6 +172,7 @@ std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* 
             }
         }
     }
+    attachIccProfile(*image, doc);
     computeLength(*image);
     checkPixels(*image);
     if (image->dataLength > 0 && image->refusal.empty() && obj::isStream(xobject)) {

@@ -30,6 +30,8 @@ struct Matrix {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 };
 
+class IccProfileSource;  // reads an ICCBased space's profile on demand (IccProfileSource.h)
+
 struct ColorSpaceDesc {
     std::string family;      // "DeviceGray", "ICCBased", "Indexed", "Separation", "DeviceN", ...
     int components = 0;      // per sample; 1 for Indexed and Separation
@@ -37,6 +39,10 @@ struct ColorSpaceDesc {
     int baseComponents = 0;  // Indexed: components of the base
     int hival = -1;          // Indexed: highest index
     std::vector<std::uint8_t> table;  // Indexed: (hival + 1) * baseComponents bytes, zero-padded
+    // ICCBased, or Indexed over ICCBased: the profile stream's object number, 0 when none.
+    int iccObject = 0;
+    // The profile of iccObject, for the spaces of a document's image XObjects; null otherwise.
+    std::shared_ptr<const IccProfileSource> iccProfile;
 };
 
 // Decoded samples of one image, rows top to bottom, packed as PDF stores them (MSB first, rows
