@@ -173,7 +173,7 @@ TEST_P(IccProfiles, FilesCarryTheImagesOwnProfileOrNone) {
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].kind, viewer::ProblemRecord::Kind::Damaged);
         EXPECT_NE(problems[0].reason.find(c.damage), std::string::npos) << problems[0].reason;
-        EXPECT_NE(problems[0].reason.find("written without it"), std::string::npos);
+        EXPECT_NE(problems[0].reason.find("the file carries no profile"), std::string::npos);
     } else {
         EXPECT_TRUE(problems.empty()) << problems[0].reason;
     }

@@ -13,6 +13,7 @@
 #include "viewer/cli/Interruption.h"
 #include "viewer/cli/OutputFolder.h"
 #include "viewer/cli/PluginDialogs.h"
+#include "viewer/cli/PreferenceEntries.h"
 #include "viewer/cli/PrivatePreferences.h"
 #include "viewer/cli/ProblemReport.h"
 #include "viewer/cli/ProgressReporter.h"
@@ -105,6 +106,12 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     PrivatePreferences preferences(storedConfigFolder(o.configDir));
     if (!preferences.problem().empty()) {
         std::fprintf(stderr, "orlenta: %s\n", preferences.problem().c_str());
+        return kExitSaveFailed;
+    }
+    if (std::string problem;
+        o.iccProfiles && !setPreferenceValue(preferences.folder(), kPreferenceIccProfiles,
+                                             *o.iccProfiles ? 1 : 0, problem)) {
+        std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
         return kExitSaveFailed;
     }
     const bool terminal = isatty(STDERR_FILENO) != 0;

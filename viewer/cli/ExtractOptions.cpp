@@ -33,6 +33,8 @@ Output:
   --thumbnail, --no-thumbnail  embed a thumbnail in every file, or not
   --subfolders, --no-subfolders
                                one subfolder per page, or all files in the document folder
+  --icc, --no-icc              carry the ICC profile of ICC-based images into their files
+                               (the default), or leave it out
   --config-dir DIR             read the stored preferences from DIR/Orlenta instead of
                                $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
 
@@ -226,6 +228,10 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             if (!flag())
                 return std::nullopt;
             o.subfolders = a == "--subfolders";
+        } else if (a == "--icc" || a == "--no-icc") {
+            if (!flag())
+                return std::nullopt;
+            o.iccProfiles = a == "--icc";
         } else if (a == "--overwrite" || a == "-v" || a == "--verbose" || a == "-q" ||
                    a == "--quiet" || a == "--no-progress") {
             if (!flag())
@@ -313,6 +319,9 @@ std::vector<std::string> singleFileArguments(const ExtractOptions& o, const std:
     }
     if (o.subfolders) {
         a.push_back(*o.subfolders ? "--subfolders" : "--no-subfolders");
+    }
+    if (o.iccProfiles) {
+        a.push_back(*o.iccProfiles ? "--icc" : "--no-icc");
     }
     if (o.configDir) {
         a.insert(a.end(), {"--config-dir", *o.configDir});

@@ -219,7 +219,7 @@ ASUns32 PDEImageGetICCProfile(PDEImage image, ASUns8* buffer, ASUns32 bufferSize
         // The image is still written, without the profile: its colours then mean what the
         // space's device family means, as a reader that ignores the profile shows them.
         HostApp::instance().imageProblem(fromHandle(image), ProblemRecord::Kind::Damaged,
-                                         profile.refusal + "; it is written without it");
+                                         profile.refusal + "; the file carries no profile");
         return 0;
     }
     const auto length = static_cast<ASUns32>(profile.bytes.size());  // at most 64 MiB

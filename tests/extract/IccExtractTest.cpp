@@ -1,0 +1,164 @@
+// ICC profiles through the command line: on by default, off with --no-icc or a stored
+// preference, and the run's own options never written back; a damaged profile leaves the
+// image written without it and the run reported as having damaged images.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "plugin/settings/SettingsFile.h"
+#include "tests/support/IccFixtures.h"
+#include "tests/support/PdfBuilder.h"
+#include "tests/support/Subprocess.h"
+#include "viewer/cli/PreferenceEntries.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::runProcess;
+
+const SettingsTimestamp kWhen{18, 12, 2026, 23, 0, 0};
+
+// Page 1: an ICC RGB image, a DeviceRGB one, and one whose profile is a placeholder.
+class IccExtract : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        profile_ = testsupport::iccProfileBytes(testsupport::IccFixture::WideRgb);
+        testsupport::PdfBuilder pdf;
+        testsupport::ImageSpec rgb;
+        rgb.width = 3;
+        rgb.height = 2;
+        rgb.components = 3;
+        rgb.samples.assign(3 * 2 * 3, 120);
+        rgb.colorSpace = "[/ICCBased " + pdf.addStream("<< /N 3 >>", profile_) + "]";
+        const std::string icc = pdf.addImage(rgb);
+        rgb.colorSpace = "/DeviceRGB";
+        const std::string device = pdf.addImage(rgb);
+        rgb.colorSpace = "[/ICCBased " + pdf.addIccProfile(3) + "]";
+        const std::string damaged = pdf.addImage(rgb);
+        pdf.addPage(
+            "q 30 0 0 20 0 0 cm /A Do Q q 30 0 0 20 40 0 cm /B Do Q "
+            "q 30 0 0 20 80 0 cm /C Do Q",
+            testsupport::resources({{"A", icc}, {"B", device}, {"C", damaged}}));
+        pdf.save(dir_.file("icc.pdf"));
+        fs::create_directories(dir_.file("config"));
+    }
+
+    testsupport::ProcessResult run(const std::string& out, std::vector<std::string> options) {
+        std::vector<std::string> argv = {ORLENTA_EXE,
+                                         "extract",
+                                         dir_.file("icc.pdf").string(),
+                                         "-o",
+                                         dir_.file(out).string(),
+                                         "--config-dir",
+                                         dir_.file("config").string(),
+                                         "--no-progress"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return runProcess(argv);
+    }
+
+    // The ICC profile of a written file as libtiff reports it: its length, 0 for none.
+    std::size_t tiffProfileLength(const std::string& out, int image) {
+        const fs::path file = dir_.file(out) / "icc.pdf" / "Page-1" /
+                              ("Page-1_Image-" + std::to_string(image) + ".tif");
+        EXPECT_TRUE(fs::exists(file)) << file;
+        const auto info = runProcess({"/usr/bin/tiffinfo", file.string()});
+        const std::string key = "ICC Profile: <present>, ";
+        const auto at = info.out.find(key);
+        return at == std::string::npos ? 0 : std::stoul(info.out.substr(at + key.size()));
+    }
+
+    fs::path storedPreferences() { return dir_.file("config") / "Orlenta" / "Orlenta.dat"; }
+
+    testsupport::TempDir dir_;
+    std::string profile_;
+};
+
+TEST_F(IccExtract, ProfilesAreOnByDefaultAndADamagedOneIsReported) {
+    const auto r = run("a", {});
+    EXPECT_EQ(r.exitCode, 4) << r.err;  // finished, with a damaged image
+    EXPECT_NE(r.out.find("Wrote 3 files"), std::string::npos) << r.out;
+    EXPECT_NE(
+        r.err.find("page 1, image 3 written but damaged: its ICC profile holds only 19 bytes; "
+                   "the file carries no profile"),
+        std::string::npos)
+        << r.err;
+    EXPECT_EQ(tiffProfileLength("a", 1), profile_.size());
+    EXPECT_EQ(tiffProfileLength("a", 2), 0u);
+    EXPECT_EQ(tiffProfileLength("a", 3), 0u);
+
+    const auto psd = run("p", {"--format", "psd"});
+    EXPECT_EQ(psd.exitCode, 4) << psd.err;
+    const std::string bytes =
+        testsupport::readFileBytes(dir_.file("p") / "icc.pdf" / "Page-1" / "Page-1_Image-1.psd");
+    const auto at = bytes.find(std::string("8BIM\x04\x0F\0\0", 8));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(bytes.substr(at + 12, profile_.size()), profile_);
+}
+
+TEST_F(IccExtract, NoIccLeavesProfilesOutAndAsksForNone) {
+    const auto r = run("a", {"--no-icc"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("ICC"), std::string::npos) << r.err;
+    for (int image : {1, 2, 3}) {
+        EXPECT_EQ(tiffProfileLength("a", image), 0u) << image;
+    }
+    EXPECT_FALSE(fs::exists(storedPreferences()));  // the option was for that run only
+}
+
+TEST_F(IccExtract, StoredPreferenceTurnsThemOffAndIccOverridesItForOneRun) {
+    Settings stored;
+    stored.embedIccProfile = 0;
+    stored.embedThumbnail = 0;
+    fs::create_directories(storedPreferences().parent_path());
+    const auto file = encodeSettings(stored, kWhen);
+    testsupport::writeFileBytes(storedPreferences(), std::string(file.begin(), file.end()));
+
+    const auto off = run("off", {});
+    EXPECT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_EQ(tiffProfileLength("off", 1), 0u);
+
+    const auto on = run("on", {"--icc"});
+    EXPECT_EQ(on.exitCode, 4) << on.err;
+    EXPECT_EQ(tiffProfileLength("on", 1), profile_.size());
+    EXPECT_EQ(testsupport::readFileBytes(storedPreferences()),
+              std::string(file.begin(), file.end()));
+}
+
+// The entry the host adds keeps every value of the file: those stored out of line move with
+// the data region.
+TEST(PreferenceEntries, AddedEntryKeepsTheFilesValues) {
+    testsupport::TempDir dir;
+    Settings s;
+    s.outputFolder = "/home/user/pictures";
+    s.toolWindowRect = {10, 20, 300, 400};
+    s.thumbnailMode = 2;
+    const auto file = encodeSettings(s, kWhen);
+    fs::create_directories(dir.file("Orlenta"));
+    testsupport::writeFileBytes(dir.file("Orlenta") / "Orlenta.dat",
+                                std::string(file.begin(), file.end()));
+    std::string problem;
+    ASSERT_TRUE(viewer::cli::setPreferenceValue(dir.path().string(),
+                                                viewer::cli::kPreferenceIccProfiles, 0, problem));
+    const std::string bytes = testsupport::readFileBytes(dir.file("Orlenta") / "Orlenta.dat");
+    const auto back =
+        decodeSettings(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->embedIccProfile, 0);
+    EXPECT_EQ(back->outputFolder, s.outputFolder);
+    EXPECT_EQ(back->toolWindowRect.right, 300);
+    EXPECT_EQ(back->toolWindowRect.bottom, 400);
+    EXPECT_EQ(back->thumbnailMode, 2);
+
+    // No file at all: one holding the entry alone, which the plug-in reads.
+    testsupport::TempDir empty;
+    ASSERT_TRUE(viewer::cli::setPreferenceValue(empty.path().string(),
+                                                viewer::cli::kPreferenceIccProfiles, 0, problem));
+    const std::string alone = testsupport::readFileBytes(empty.file("Orlenta") / "Orlenta.dat");
+    const auto fresh =
+        decodeSettings(std::vector<std::uint8_t>(alone.begin(), alone.end()), Settings{});
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->embedIccProfile, 0);
+    EXPECT_EQ(fresh->embedThumbnail, 1);
+}
+
+}  // namespace
