@@ -59,6 +59,10 @@ TEST(BatchNaming, SaveFlags) {
     EXPECT_EQ(batchSaveFlags(s), kSaveIccProfile);
     s.embedIccProfile = 2;  // only 1 means on
     EXPECT_EQ(batchSaveFlags(s), 0);
+    s.writeAlpha = 1;  // off by default
+    EXPECT_EQ(batchSaveFlags(s), kSaveAlpha);
+    s.writeAlpha = 2;
+    EXPECT_EQ(batchSaveFlags(s), 0);
 }
 
 }  // namespace

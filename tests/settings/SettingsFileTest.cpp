@@ -138,6 +138,20 @@ TEST(SettingsFile, IccProfilesOffIsOneMoreEntry) {
     EXPECT_EQ(back->outputFolder, "C:\\Out");
 }
 
+TEST(SettingsFile, AlphaOnIsStoredAfterTheProfileEntry) {
+    Settings s;
+    s.embedIccProfile = 0;
+    s.writeAlpha = 1;
+    const auto f = encodeSettings(s, kWhen);
+    EXPECT_EQ(u32At(f, 8), 19u);
+    EXPECT_EQ(entryOf(f, 390), 12u + 12 * 18);
+    auto back = decodeSettings(f, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->writeAlpha, 1);
+    EXPECT_EQ(back->embedIccProfile, 0);
+    EXPECT_EQ(encodeSettings(Settings{}, kWhen).size(), 257u);  // both at their defaults
+}
+
 struct Damage {
     const char* what;
     void (*apply)(std::vector<std::uint8_t>&);

@@ -108,11 +108,13 @@ int runExtract(const ExtractOptions& o, const Options& global) {
         std::fprintf(stderr, "orlenta: %s\n", preferences.problem().c_str());
         return kExitSaveFailed;
     }
-    if (std::string problem;
-        o.iccProfiles && !setPreferenceValue(preferences.folder(), kPreferenceIccProfiles,
-                                             *o.iccProfiles ? 1 : 0, problem)) {
-        std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
-        return kExitSaveFailed;
+    for (auto [option, tag] :
+         {std::pair{o.iccProfiles, kPreferenceIccProfiles}, std::pair{o.alpha, kPreferenceAlpha}}) {
+        if (std::string problem;
+            option && !setPreferenceValue(preferences.folder(), tag, *option ? 1 : 0, problem)) {
+            std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
+            return kExitSaveFailed;
+        }
     }
     const bool terminal = isatty(STDERR_FILENO) != 0;
     const bool showProgress = !o.quiet && !o.noProgress;

@@ -10,6 +10,7 @@ namespace viewer::cli {
 
 // Tags of the plug-in's preferences file that the host sets.
 constexpr std::uint16_t kPreferenceIccProfiles = 380;  // 1: embed ICC profiles, 0: leave out
+constexpr std::uint16_t kPreferenceAlpha = 390;        // 1: masks as alpha channels, 0: none
 
 // Adds the entry (tag, a 32-bit value) to the preferences file under configFolder (the folder
 // holding Orlenta/Orlenta.dat). An entry read later wins over an earlier one of the same tag,

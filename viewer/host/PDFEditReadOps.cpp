@@ -65,7 +65,13 @@ ASAtom atomOf(const std::string& text) {
 template <typename F>
 auto reportedFor(PDEObject image, F&& f) {
     auto skipped = [&](const std::string& reason) {
-        HostApp::instance().imageProblem(fromHandle(image), ProblemRecord::Kind::Skipped, reason);
+        // A mask that cannot be read costs its image the alpha channel, not the image.
+        const pdf::Element* e = fromHandle(image);
+        const bool mask = e != nullptr && e->kind == pdf::ElementKind::Image &&
+                          static_cast<const pdf::ImageElement*>(e)->maskOf != nullptr;
+        HostApp::instance().imageProblem(
+            e, mask ? ProblemRecord::Kind::Damaged : ProblemRecord::Kind::Skipped,
+            mask ? reason + "; the file has no alpha channel" : reason);
     };
     try {
         return f();
@@ -227,6 +233,20 @@ ASUns32 PDEImageGetICCProfile(PDEImage image, ASUns8* buffer, ASUns32 bufferSize
         std::memcpy(buffer, profile.bytes.data(), std::min(length, bufferSize));
     }
     return length;
+}
+
+PDEImage PDEImageGetAlphaMask(PDEImage image) {
+    const auto& img = requiredImage(image, "PDEImageGetAlphaMask");
+    return img.alphaMask ? toHandle(img.alphaMask.get()) : nullptr;
+}
+
+ASInt32 PDEImageGetMatte(PDEImage mask, ASFixed* values, ASInt32 count) {
+    const auto& img = requiredImage(mask, "PDEImageGetMatte");
+    const auto n = static_cast<ASInt32>(img.matte.size());  // at most 32
+    for (ASInt32 i = 0; values != nullptr && i < std::min(n, count); ++i) {
+        values[i] = toFixed(img.matte[static_cast<std::size_t>(i)]);
+    }
+    return n;
 }
 
 }  // namespace viewer::hostops

@@ -86,6 +86,11 @@ struct ImageElement : Element {
     // throws it. Empty for an image whose samples can be read.
     std::string refusal;
     bool refusedByLimit = false;  // the refusal is a decoding limit, not damage
+    // The image that gives this one its transparency: its /SMask, else its /Mask when that is
+    // a stencil mask image; null when it has none. A mask's own masks are not read.
+    std::shared_ptr<const ImageElement> alphaMask;  // shared by the copies of a redrawn image
+    std::vector<float> matte;                       // a soft mask's /Matte, empty when absent
+    const ImageElement* maskOf = nullptr;           // for a mask: the image it belongs to
 
     // Opens the decoded samples; throws PdfError when they cannot be decoded at all, and
     // PdfLimitError when the image is refused or decoding it needs more than the memory budget.
