@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         IccCase{"Truncated",      "RGB",         "[/ICCBased $P]",            3, IccFixture::WideRgb,
                 ProfileData::Truncated, 0, {}, "but holds"},
         IccCase{"GrayProfileForRgb", "RGB",      "[/ICCBased $P]",            3, IccFixture::LinearGray,
-                ProfileData::Fixture, 3, {}, "describes GRAY data, not 3 components"},
+                ProfileData::Fixture, 3, {}, "describes GRAY data, but its colour space has 3 components"},
         IccCase{"Over64MiB",      "RGB",         "[/ICCBased $P]",            3, IccFixture::WideRgb,
                 ProfileData::Huge, 3, {}, "larger than 64 MiB"}),
     [](const auto& info) { return std::string(info.param.name); });

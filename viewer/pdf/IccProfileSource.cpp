@@ -75,8 +75,9 @@ std::string checkIccProfile(std::vector<std::uint8_t>& bytes, int components) {
                            : components == 4 ? "CMYK"
                                              : nullptr;
     if (expected != nullptr && std::memcmp(&bytes[16], expected, 4) != 0) {
-        return "its ICC profile describes " + signature(&bytes[16]) + " data, not " +
-               std::to_string(components) + " components";
+        return "its ICC profile describes " + signature(&bytes[16]) +
+               " data, but its colour space has " + std::to_string(components) +
+               (components == 1 ? " component" : " components");
     }
     return {};
 }
