@@ -124,6 +124,36 @@ TEST_F(IccExtract, StoredPreferenceTurnsThemOffAndIccOverridesItForOneRun) {
               std::string(file.begin(), file.end()));
 }
 
+TEST_F(IccExtract, PreferencesCommandStoresThemForLaterRuns) {
+    const std::string config = dir_.file("config").string();
+    auto prefs = [&](std::vector<std::string> options) {
+        std::vector<std::string> argv = {ORLENTA_EXE, "preferences", "--config-dir", config};
+        argv.insert(argv.end(), options.begin(), options.end());
+        return runProcess(argv);
+    };
+    auto shown = prefs({});
+    EXPECT_NE(shown.out.find("ICC profiles:     embedded\nMasks as alpha:   no\n"),
+              std::string::npos)
+        << shown.out;
+    shown = prefs({"--no-icc", "--alpha"});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("ICC profiles:     left out\nMasks as alpha:   yes\n"),
+              std::string::npos)
+        << shown.out;
+    shown = prefs({"--no-thumbnail"});  // a later change through the dialog keeps them
+    EXPECT_NE(shown.out.find("Thumbnail:        none\nPage subfolders:  yes\n"
+                             "ICC profiles:     left out\nMasks as alpha:   yes\n"),
+              std::string::npos)
+        << shown.out;
+
+    const auto off = run("off", {});
+    EXPECT_EQ(off.exitCode, 0) << off.err;
+    EXPECT_EQ(tiffProfileLength("off", 1), 0u);
+    EXPECT_EQ(prefs({"--icc", "--no-alpha"}).exitCode, 0);
+    // Both at their defaults again: the file holds only the entries earlier versions wrote.
+    EXPECT_EQ(fs::file_size(storedPreferences()), 257u);
+}
+
 // The entry the host adds keeps every value of the file: those stored out of line move with
 // the data region.
 TEST(PreferenceEntries, AddedEntryKeepsTheFilesValues) {

@@ -68,15 +68,38 @@ std::vector<std::uint8_t> withEntry(const std::vector<std::uint8_t>& file, std::
     return out;
 }
 
-}  // namespace
-
-bool setPreferenceValue(const std::string& configFolder, std::uint16_t tag, std::int32_t value,
-                        std::string& problem) {
+std::vector<std::uint8_t> readFile(const std::string& configFolder) {
     const fs::path path = fs::path(configFolder) / "Orlenta" / "Orlenta.dat";
     std::vector<std::uint8_t> file;
     if (std::ifstream in(path, std::ios::binary); in) {
         file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    return file;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> preferenceValue(const std::string& configFolder, std::uint16_t tag) {
+    const std::vector<std::uint8_t> file = readFile(configFolder);
+    if (!acceptable(file)) {
+        return std::nullopt;
+    }
+    std::optional<std::int32_t> value;
+    for (std::uint32_t i = 0, n = get32(file, 8); i < n; ++i) {
+        const std::size_t at = kHeadBytes + kEntryBytes * i;
+        const auto entryTag = static_cast<std::uint16_t>(file[at] << 8 | file[at + 1]);
+        const auto type = static_cast<std::uint16_t>(file[at + 2] << 8 | file[at + 3]);
+        if (entryTag == tag && type == kLong && get32(file, at + 4) == 1) {
+            value = static_cast<std::int32_t>(get32(file, at + 8));
+        }
+    }
+    return value;
+}
+
+bool setPreferenceValue(const std::string& configFolder, std::uint16_t tag, std::int32_t value,
+                        std::string& problem) {
+    const fs::path path = fs::path(configFolder) / "Orlenta" / "Orlenta.dat";
+    const std::vector<std::uint8_t> file = readFile(configFolder);
     const std::vector<std::uint8_t> out = withEntry(file, tag, value);
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);

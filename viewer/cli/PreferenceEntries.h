@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace viewer::cli {
@@ -19,5 +20,9 @@ constexpr std::uint16_t kPreferenceAlpha = 390;        // 1: masks as alpha chan
 // the reason, when the file cannot be written.
 bool setPreferenceValue(const std::string& configFolder, std::uint16_t tag, std::int32_t value,
                         std::string& problem);
+
+// The value of the last entry (tag, one 32-bit value) of the preferences file under
+// configFolder; nothing when the file has none or is one the plug-in rejects.
+std::optional<std::int32_t> preferenceValue(const std::string& configFolder, std::uint16_t tag);
 
 }  // namespace viewer::cli
