@@ -17,7 +17,9 @@ std::uint8_t clampByte(double v) {
 }  // namespace
 
 std::unique_ptr<AlphaMask> AlphaMask::of(const PageImage& image) {
-    if (image.element == nullptr || image.width <= 0 || image.height <= 0) {
+    // An alpha row is as wide as the image: one the writers would refuse is not allocated.
+    if (image.element == nullptr || image.width <= 0 || image.height <= 0 ||
+        static_cast<std::uint64_t>(image.width) > kMaxMaskRowBytes) {
         return nullptr;
     }
     PDEImage mask = nullptr;
@@ -32,6 +34,16 @@ std::unique_ptr<AlphaMask> AlphaMask::of(const PageImage& image) {
     if (mask == nullptr) {
         return nullptr;
     }
+    // A mask the host cannot describe costs the image its alpha, not the image (the host
+    // reports why).
+    try {
+        return describe(image, mask);
+    } catch (const ASException&) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<AlphaMask> AlphaMask::describe(const PageImage& image, PDEImage mask) {
     PDEImageAttrs attrs{};
     PDEImageGetAttrs(mask, &attrs, sizeof attrs);
     const int bits = attrs.bitsPerComponent;
@@ -79,12 +91,8 @@ std::unique_ptr<AlphaMask> AlphaMask::of(const PageImage& image) {
     m->maskRow_.assign(m->rowBytes_, 0);
     m->alpha_.assign(m->width_, 255);
     // Opened now, before any file is made: a mask whose data cannot be decoded at all leaves
-    // the image without alpha (the host reports why) rather than unwritten.
-    try {
-        m->stream_ = PDEImageGetDataStm(mask, 0);
-    } catch (const ASException&) {
-        return nullptr;
-    }
+    // the image without alpha rather than unwritten.
+    m->stream_ = PDEImageGetDataStm(mask, 0);
     return m;
 }
 

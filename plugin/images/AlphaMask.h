@@ -38,6 +38,7 @@ class AlphaMask {
 
   private:
     AlphaMask() = default;
+    static std::unique_ptr<AlphaMask> describe(const PageImage& image, PDEImage mask);
     std::uint8_t maskSample(std::uint32_t x) const;
 
     PDEImage mask_ = nullptr;

@@ -98,6 +98,46 @@ TEST_F(AlphaExtract, OnlyWithAlphaAndADamagedMaskCostsOnlyTheAlpha) {
               testsupport::readFileBytes(written("plain", "alpha.pdf") / "Page-1_Image-2.tif"));
 }
 
+// Masks whose numbers are absurd: a mask of 4 * 10^18 pixels, and one far wider than its data
+// with a matte and a decode array out of every range. Both images are written, the first
+// without alpha, and both are reported.
+TEST_F(AlphaExtract, AbsurdMasksCostAtMostTheAlpha) {
+    testsupport::PdfBuilder pdf;
+    const std::string huge = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 2000000000 /Height 2000000000 "
+        "/ColorSpace /DeviceGray /BitsPerComponent 8 >>",
+        "\x01\x02\x03\x04");
+    const std::string wide = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 100000 /Height 1 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 16 /Matte [5 -3 1e30] /Decode [0 1e9] >>",
+        "\x01\x02\x03\x04");
+    testsupport::ImageSpec rgb;
+    rgb.width = 3;
+    rgb.height = 2;
+    rgb.components = 3;
+    rgb.colorSpace = "/DeviceRGB";
+    rgb.samples.assign(3 * 2 * 3, 99);
+    rgb.extraEntries = "/SMask " + huge;
+    const std::string a = pdf.addImage(rgb);
+    rgb.extraEntries = "/SMask " + wide;
+    const std::string b = pdf.addImage(rgb);
+    pdf.addPage("q 30 0 0 20 0 0 cm /A Do Q q 30 0 0 20 40 0 cm /B Do Q",
+                testsupport::resources({{"A", a}, {"B", b}}));
+    pdf.save(dir_.file("absurd.pdf"));
+
+    const auto r = run(dir_.file("absurd.pdf").string(), "absurd", {"--alpha"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.out.find("Wrote 2 files"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("page 1, image 1 written but damaged: its mask:"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("page 1, image 2 written but damaged: its mask:"), std::string::npos)
+        << r.err;
+    const fs::path folder = written("absurd", "absurd.pdf");
+    EXPECT_EQ(tiffinfo(folder / "Page-1_Image-1.tif").find("Extra Samples"), std::string::npos);
+    EXPECT_NE(tiffinfo(folder / "Page-1_Image-2.tif").find("Extra Samples: 1<unassoc-alpha>"),
+              std::string::npos);
+}
+
 // A RunLength image with a RunLength soft mask, written by another project.
 TEST_F(AlphaExtract, RealWorldSoftMaskIsTheAlpha) {
     const std::string pdf = std::string(ORLENTA_CORPUS_DIR) + "/pike_rle.pdf";
