@@ -14,6 +14,7 @@
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
 #include "tests/support/Subprocess.h"
+#include "tests/writers/AllocationProbe.h"
 
 namespace {
 
@@ -231,5 +232,42 @@ INSTANTIATE_TEST_SUITE_P(
                   false, 5, 8, 7, ramp, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A mask of another size is sampled row by row: writing holds a row of each, never the image or
+// the mask whole.
+TEST(AlphaMemory, BuffersDoNotGrowWithTheImage) {
+    testsupport::TempDir dir;
+    testsupport::PdfBuilder pdf;
+    testsupport::ImageSpec mask;
+    mask.width = 3000;
+    mask.height = 2000;
+    mask.samples.assign(std::size_t{3000} * 2000, 128);
+    mask.encoding = testsupport::Encoding::Flate;
+    testsupport::ImageSpec rgb;
+    rgb.width = 2000;
+    rgb.height = 1500;
+    rgb.components = 3;
+    rgb.colorSpace = "/DeviceRGB";
+    rgb.samples.assign(std::size_t{2000} * 1500 * 3, 77);
+    rgb.encoding = testsupport::Encoding::Flate;
+    rgb.extraEntries = "/SMask " + pdf.addImage(mask);
+    pdf.addPage("q 200 0 0 150 0 0 cm /Im0 Do Q",
+                testsupport::resources({{"Im0", pdf.addImage(rgb)}}));
+    pdf.save(dir.file("big.pdf"));
+
+    testsupport::RealHost host(dir.file("big.pdf").string());
+    const std::vector<PDEElement> elements = host.pageImages(0);
+    ASSERT_EQ(elements.size(), 1u);
+    PageImage image;
+    ASSERT_TRUE(image.readAttributes(elements[0]));
+    for (const bool psd : {false, true}) {
+        const std::string path = dir.file(psd ? "out.psd" : "out.tif").string();
+        AllocationProbe probe;
+        ASSERT_EQ(psd ? saveAsPsd(image, path, kSaveAlpha) : saveAsTiff(image, path, kSaveAlpha),
+                  kSaveWritten);
+        EXPECT_LT(probe.largest(), std::size_t{1} << 20) << (psd ? "PSD" : "TIFF");
+    }
+    EXPECT_GT(std::filesystem::file_size(dir.file("out.psd")), 2000u * 1500 * 4);
+}
 
 }  // namespace
