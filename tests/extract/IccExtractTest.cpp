@@ -154,6 +154,48 @@ TEST_F(IccExtract, PreferencesCommandStoresThemForLaterRuns) {
     EXPECT_EQ(fs::file_size(storedPreferences()), 257u);
 }
 
+// A real-world palette over a ProPhoto profile: the file carries the very profile MuPDF reads
+// out of the PDF, and ImageMagick's conversion of the file to sRGB is Little CMS's conversion
+// of its palette through that profile, far from the palette read as sRGB.
+TEST(IccCorpus, ProPhotoPaletteKeepsItsColours) {
+    const std::string pdf = std::string(ORLENTA_CORPUS_DIR) + "/pike_pink-palette-icc.pdf";
+    if (!fs::exists(pdf)) {
+        GTEST_SKIP() << "no corpus";
+    }
+    testsupport::TempDir dir;
+    const auto r = runProcess({ORLENTA_EXE, "extract", pdf, "-o", dir.file("out").string(),
+                               "--config-dir", dir.file("config").string(), "--no-progress"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path tiff =
+        dir.file("out") / "pike_pink-palette-icc.pdf" / "Page-1" / "Page-1_Image-1.tif";
+    const auto shown =
+        runProcess({"/usr/bin/mutool", "show", "-b", "-o", dir.file("pdf.icc").string(), pdf, "7"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const auto check = runProcess(
+        {ORLENTA_PYTHON, "-c",
+         "import io, subprocess, sys\n"
+         "from PIL import Image, ImageCms\n"
+         "tif, icc, srgb, out = sys.argv[1:5]\n"
+         "im = Image.open(tif)\n"
+         "assert im.info['icc_profile'] == open(icc, 'rb').read(), 'another profile'\n"
+         "open(srgb, 'wb').write(ImageCms.ImageCmsProfile(ImageCms.createProfile('sRGB'))"
+         ".tobytes())\n"
+         "subprocess.run(['convert', tif, '-intent', 'Relative', '-profile', srgb, '-type', "
+         "'TrueColor', out], check=True)\n"
+         "got = Image.open(out).convert('RGB')\n"
+         "want = ImageCms.profileToProfile(im.convert('RGB'), ImageCms.getOpenProfile(icc), "
+         "ImageCms.createProfile('sRGB'), renderingIntent=1, outputMode='RGB', "
+         "flags=ImageCms.FLAGS['NOTPRECALC'])\n"
+         "d = max(max(abs(a - b) for a, b in zip(p, q)) for p, q in zip(got.getdata(), "
+         "want.getdata()))\n"
+         "off = max(max(abs(a - b) for a, b in zip(p, q)) for p, q in "
+         "zip(im.convert('RGB').getdata(), want.getdata()))\n"
+         "assert d <= 3 and off >= 20, (d, off)\n",
+         tiff.string(), dir.file("pdf.icc").string(), dir.file("srgb.icc").string(),
+         dir.file("srgb.tif").string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+}
+
 // The entry the host adds keeps every value of the file: those stored out of line move with
 // the data region.
 TEST(PreferenceEntries, AddedEntryKeepsTheFilesValues) {
