@@ -154,6 +154,44 @@ TEST_F(IccExtract, PreferencesCommandStoresThemForLaterRuns) {
     EXPECT_EQ(fs::file_size(storedPreferences()), 257u);
 }
 
+// Images sharing one profile stream, directly and as a palette's base, each carry it.
+TEST_F(IccExtract, ImagesSharingAProfileEachCarryIt) {
+    testsupport::PdfBuilder pdf;
+    const std::string space = "[/ICCBased " + pdf.addStream("<< /N 3 >>", profile_) + "]";
+    testsupport::ImageSpec rgb;
+    rgb.width = 2;
+    rgb.height = 2;
+    rgb.components = 3;
+    rgb.colorSpace = space;
+    rgb.samples.assign(2 * 2 * 3, 10);
+    const std::string a = pdf.addImage(rgb);
+    rgb.samples.assign(2 * 2 * 3, 200);
+    const std::string b = pdf.addImage(rgb);
+    testsupport::ImageSpec indexed;
+    indexed.width = 2;
+    indexed.height = 2;
+    indexed.colorSpace = "[/Indexed " + space + " 1 <FF0000 00FF00>]";
+    indexed.samples = {0, 1, 1, 0};
+    const std::string c = pdf.addImage(indexed);
+    pdf.addPage(
+        "q 20 0 0 20 0 0 cm /A Do Q q 20 0 0 20 30 0 cm /B Do Q "
+        "q 20 0 0 20 60 0 cm /C Do Q",
+        testsupport::resources({{"A", a}, {"B", b}, {"C", c}}));
+    pdf.addPage("q 20 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", a}}));
+    pdf.save(dir_.file("icc.pdf"));  // in place of the fixture's document
+
+    const auto r = run("shared", {"--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* name :
+         {"Page-1_Image-1", "Page-1_Image-2", "Page-1_Image-3", "Page-2_Image-1"}) {
+        const fs::path file = dir_.file("shared") / "icc.pdf" / (std::string(name) + ".tif");
+        const auto info = runProcess({"/usr/bin/tiffinfo", file.string()});
+        EXPECT_NE(info.out.find("ICC Profile: <present>, " + std::to_string(profile_.size())),
+                  std::string::npos)
+            << name << info.out;
+    }
+}
+
 // A real-world palette over a ProPhoto profile: the file carries the very profile MuPDF reads
 // out of the PDF, and ImageMagick's conversion of the file to sRGB is Little CMS's conversion
 // of its palette through that profile, far from the palette read as sRGB.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <tuple>
 
 #include "viewer/pdf/PdfDocument.h"
 
@@ -87,25 +89,49 @@ IccProfileSource::IccProfileSource(DocumentRef doc, int objectNumber, int compon
 
 const IccProfile& IccProfileSource::profile() const {
     std::call_once(once_, [this] {
-        IccProfile p;
+        // The same stream read as another component count is checked again.
+        using Key = std::tuple<const pdf_document*, int, int>;
+        static std::mutex mutex;
+        static std::map<Key, std::weak_ptr<const IccProfile>> shared;
+        const Key key{doc_.get(), objectNumber_, components_};
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (auto found = shared.find(key); found != shared.end()) {
+                profile_ = found->second.lock();
+            }
+        }
+        if (profile_) {
+            return;
+        }
+        auto p = std::make_shared<IccProfile>();
         try {
-            p.bytes = readStream(doc_.get(), objectNumber_, kMaxIccProfileBytes);
-            if (p.bytes.size() > kMaxIccProfileBytes) {
-                p.refusal = "its ICC profile is larger than " +
-                            std::to_string(kMaxIccProfileBytes >> 20) + " MiB";
+            p->bytes = readStream(doc_.get(), objectNumber_, kMaxIccProfileBytes);
+            if (p->bytes.size() > kMaxIccProfileBytes) {
+                p->refusal = "its ICC profile is larger than " +
+                             std::to_string(kMaxIccProfileBytes >> 20) + " MiB";
             } else {
-                p.refusal = checkIccProfile(p.bytes, components_);
+                p->refusal = checkIccProfile(p->bytes, components_);
             }
         } catch (const PdfError& e) {
-            p.refusal = std::string("its ICC profile cannot be decoded: ") + e.what();
+            p->refusal = std::string("its ICC profile cannot be decoded: ") + e.what();
         }
-        if (!p.refusal.empty()) {
-            p.bytes.clear();
-            p.bytes.shrink_to_fit();
+        if (!p->refusal.empty()) {
+            p->bytes.clear();
+            p->bytes.shrink_to_fit();
         }
-        profile_ = std::move(p);
+        profile_ = p;
+        std::lock_guard<std::mutex> lock(mutex);
+        // Entries of profiles no image holds any more go whenever the map has doubled.
+        static std::size_t sweepAt = 64;
+        if (shared.size() >= sweepAt) {
+            for (auto it = shared.begin(); it != shared.end();) {
+                it = it->second.expired() ? shared.erase(it) : std::next(it);
+            }
+            sweepAt = std::max<std::size_t>(64, 2 * shared.size());
+        }
+        shared[key] = profile_;
     });
-    return profile_;
+    return *profile_;
 }
 
 }  // namespace viewer::pdf

@@ -28,6 +28,8 @@ class IccProfileSource {
     IccProfileSource(DocumentRef doc, int objectNumber, int components);
 
     // Decodes and checks the profile on the first call; later calls return the same result.
+    // The images of a document that share a profile stream share its decoding while any of
+    // them holds it.
     const IccProfile& profile() const;
 
   private:
@@ -35,7 +37,7 @@ class IccProfileSource {
     int objectNumber_;
     int components_;
     mutable std::once_flag once_;
-    mutable IccProfile profile_;
+    mutable std::shared_ptr<const IccProfile> profile_;
 };
 
 // The checks on decoded profile bytes: an ICC header ("acsp"), a declared size that the data
