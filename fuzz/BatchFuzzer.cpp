@@ -8,16 +8,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/WrittenFiles.h"
+#include "plugin/images/AlphaMask.h"
 #include "plugin/images/HostProgress.h"
 #include "plugin/images/ImageList.h"
 #include "plugin/images/PageImage.h"
 #include "plugin/writers/ImageModel.h"
+#include "plugin/writers/PsdAlpha.h"
 #include "plugin/writers/PsdModel.h"
 #include "plugin/writers/PsdWriter.h"
+#include "plugin/writers/TiffAlpha.h"
 #include "plugin/writers/TiffModel.h"
 #include "plugin/writers/TiffWriter.h"
 #include "sdk/HostCalls.h"
@@ -54,6 +58,8 @@ constexpr Variant kVariants[] = {
     {"-II-thumb.tif", false, kSaveLittleEndian | kSaveThumbnail},
     {"-MM.tif",       false, 0},
     {"-thumb.psd",    true,  kSaveThumbnail},
+    {"-icc-alpha.tif", false, kSaveIccProfile | kSaveAlpha},
+    {"-icc-alpha.psd", true,  kSaveIccProfile | kSaveAlpha},
 };
 // clang-format on
 
@@ -70,12 +76,21 @@ void checkWritten(PageImage& image, const Variant& v, const std::string& path) {
     const ImageModel colorModel = imageModel(image.colorSpaceInfo);
     const auto width = static_cast<std::uint32_t>(image.width);
     const auto height = static_cast<std::uint32_t>(image.height);
+    // The writer took the mask when it could open it; it opens the same way again.
+    const std::unique_ptr<AlphaMask> alpha =
+        (v.flags & kSaveAlpha) != 0 ? AlphaMask::of(image) : nullptr;
     if (v.psd) {
-        const PsdModel m = psdModel(image, colorModel);
+        PsdModel m = psdModel(image, colorModel);
+        if (alpha && psdTakesAlpha(m)) {
+            m = psdModelWithAlpha(image, m);
+        }
         const bool thumbnail = (v.flags & kSaveThumbnail) != 0 && m.mode != kPsdIndexed;
         fuzz::checkPsdFile(path, {width, height, m.channels, m.depth, m.mode, thumbnail});
     } else {
-        const TiffModel m = tiffModel(image, colorModel);
+        TiffModel m = tiffModel(image, colorModel);
+        if (alpha && tiffTakesAlpha(m)) {
+            m = tiffModelWithAlpha(image, m);
+        }
         fuzz::checkTiffFile(path, {width, height, m.samplesPerPixel, m.bitsPerSample, m.photometric,
                                    m.rowBytes, (v.flags & kSaveThumbnail) != 0});
     }

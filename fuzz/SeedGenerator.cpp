@@ -157,6 +157,43 @@ void structure(PdfBuilder& pdf) {
                 300, 200);
 }
 
+// Masks and profiles: soft masks of the image's size, of another size and with a matte, a
+// stencil /Mask, and ICC profiles of a minimal header (128 bytes, "acsp", the space's family).
+std::string minimalProfile(const char* family) {
+    std::string p(132, '\0');
+    p[3] = static_cast<char>(132);
+    p.replace(16, 4, family);
+    p.replace(36, 4, "acsp");
+    return p;
+}
+
+void masksAndProfiles(PdfBuilder& pdf) {
+    const std::string same = pdf.addImage(image(6, 4, "/DeviceGray", 1, 8, Encoding::Flate));
+    ImageSpec other = image(3, 5, "/DeviceGray", 1, 4, Encoding::Raw);
+    other.extraEntries = "/Matte [0.5 0.5 0.5] /Decode [1 0]";
+    const std::string small = pdf.addImage(other);
+    ImageSpec stencil = image(6, 4, "", 1, 1, Encoding::Raw);
+    stencil.imageMask = true;
+    const std::string mask = pdf.addImage(stencil);
+    const std::string rgbProfile =
+        "[/ICCBased " + pdf.addStream("<< /N 3 >>", minimalProfile("RGB ")) + "]";
+    ImageSpec a = image(6, 4, rgbProfile, 3, 8, Encoding::Flate);
+    a.extraEntries = "/SMask " + same;
+    ImageSpec b = image(6, 4, "/DeviceRGB", 3, 16, Encoding::Flate);
+    b.extraEntries = "/SMask " + small;
+    ImageSpec c = image(6, 4, "[/Indexed " + rgbProfile + " 3 <FF000000FF000000FF808080>]", 1, 2,
+                        Encoding::Raw);
+    c.extraEntries = "/Mask " + mask;
+    ImageSpec d = image(6, 4, "/DeviceCMYK", 4, 8, Encoding::Raw);
+    d.extraEntries = "/SMask " + small + " /Mask [0 10 0 10 0 10 0 10]";
+    pdf.addPage(place("A", 10, 10, 60, 40) + place("B", 80, 10, 60, 40) +
+                    place("C", 150, 10, 60, 40) + place("D", 220, 10, 60, 40),
+                testsupport::resources({{"A", pdf.addImage(a)},
+                                        {"B", pdf.addImage(b)},
+                                        {"C", pdf.addImage(c)},
+                                        {"D", pdf.addImage(d)}}));
+}
+
 // A page tree of two levels whose pages inherit their resources, media box and turn; written
 // by hand, without a cross-reference table, as damaged files often are.
 constexpr char kPageTree[] =
@@ -226,6 +263,7 @@ int main(int argc, char** argv) {
             {"more-components.pdf", moreComponents},
             {"codecs.pdf",         codecs},
             {"structure.pdf",      structure},
+            {"masks-and-profiles.pdf", masksAndProfiles},
         };
         // clang-format on
         for (const PdfSeed& seed : seeds) {

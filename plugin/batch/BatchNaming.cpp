@@ -57,5 +57,6 @@ std::string imageFileName(const std::string& folder, int pageNumber, int pageWid
 
 SaveFlags batchSaveFlags(const Settings& s) {
     return (s.tiffByteOrder == 0 ? kSaveLittleEndian : 0) |
-           (s.embedThumbnail == 1 ? kSaveThumbnail : 0);
+           (s.embedThumbnail == 1 ? kSaveThumbnail : 0) |
+           (s.embedIccProfile == 1 ? kSaveIccProfile : 0) | (s.writeAlpha == 1 ? kSaveAlpha : 0);
 }

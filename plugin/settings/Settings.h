@@ -29,6 +29,8 @@ struct Settings {
     std::int32_t saveFormat = 1;         // 0 PSD, 1 TIFF
     std::int32_t saveTiffByteOrder = 0;  // 0 IBM PC, 1 Macintosh
     std::int32_t saveTiffThumbnail = 1;
+    std::int32_t embedIccProfile = 1;  // only 1 means on: ICC-based images carry their profile
+    std::int32_t writeAlpha = 0;       // only 1 means on: masks become an alpha channel
 };
 
 Settings& settings();

@@ -104,6 +104,12 @@ std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimest
     if (s.extractInline != 0) {
         entries.push_back(value(370, s.extractInline));
     }
+    if (s.embedIccProfile != Settings{}.embedIccProfile) {
+        entries.push_back(value(380, s.embedIccProfile));
+    }
+    if (s.writeAlpha != Settings{}.writeAlpha) {
+        entries.push_back(value(390, s.writeAlpha));
+    }
     std::uint32_t dataStart = 12 + 12 * static_cast<std::uint32_t>(entries.size());
     std::uint32_t total = dataStart;
     for (const Entry& e : entries) {
@@ -240,6 +246,14 @@ std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file,
             case 620:
                 if (scalar)
                     s.saveTiffThumbnail = v;
+                break;
+            case 380:
+                if (scalar)
+                    s.embedIccProfile = v;
+                break;
+            case 390:
+                if (scalar)
+                    s.writeAlpha = v;
                 break;
             default:
                 break;  // 100, 110 and tags this version does not know

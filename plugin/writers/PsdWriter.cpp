@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/mfc/TemporaryFile.h"
 #include "plugin/images/HostProgress.h"
+#include "plugin/images/IccProfile.h"
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/EmbeddedThumbnail.h"
 #include "plugin/writers/FileWriteBuffer.h"
+#include "plugin/writers/IccEmbedding.h"
 #include "plugin/writers/ImageRows.h"
+#include "plugin/writers/PsdAlpha.h"
 #include "plugin/writers/PsdModel.h"
 #include "plugin/writers/ResourceBlock.h"
 
@@ -95,9 +99,12 @@ void channelRows(const std::uint8_t* u, const PageImage& image, const PsdModel& 
 // written at once; a larger one is written plane by plane through buffers of this size in all.
 constexpr std::size_t kBufferedBytes = 256 * 1024;
 
-// The channel rows of the image's next row: channel c occupies out[c * rowBytes, ...).
-void nextRow(ImageRows& rows, const PageImage& image, const PsdModel& model,
-             const std::vector<std::uint8_t>& table, std::vector<std::uint8_t>& out) {
+// The channel rows of the image's next row: channel c occupies out[c * rowBytes, ...); with an
+// alpha mask, the last channel is its alpha.
+void nextRow(ImageRows& rows, const PageImage& image, const PsdModel& file,
+             const std::vector<std::uint8_t>& table, std::vector<std::uint8_t>& out,
+             AlphaMask* alpha) {
+    const PsdModel model = alpha != nullptr ? psdColourChannels(file) : file;
     if (model.rows == PsdRows::Bitmap) {
         // The mode stores 1 for black, the opposite of a gray sample.
         const std::uint8_t* packed = rows.readPacked();
@@ -108,19 +115,22 @@ void nextRow(ImageRows& rows, const PageImage& image, const PsdModel& model,
     } else {
         channelRows(rows.readUnpacked(), image, model, table, out);
     }
+    if (alpha != nullptr) {
+        putAlphaRow(*alpha, model, out.data());
+    }
 }
 
 // The head and the planes in one buffer: a small image costs one file write, no seek.
 void writeWholeFile(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
                     const std::vector<std::uint8_t>& head, const std::vector<std::uint8_t>& table,
-                    EmbeddedThumbnail* thumbnail, std::size_t thumbnailPixelsAt) {
+                    EmbeddedThumbnail* thumbnail, std::size_t thumbnailPixelsAt, AlphaMask* alpha) {
     const auto rowBytes = static_cast<std::size_t>(model.rowBytes);
     const auto height = static_cast<std::size_t>(image.height);
     std::vector<std::uint8_t> bytes(head.size() + model.dataLength);
     std::copy(head.begin(), head.end(), bytes.begin());
     std::vector<std::uint8_t> out(rowBytes * model.channels);
     for (std::size_t y = 0; y < height; ++y) {
-        nextRow(rows, image, model, table, out);
+        nextRow(rows, image, model, table, out, alpha);
         for (std::size_t c = 0; c < model.channels; ++c) {
             std::memcpy(&bytes[head.size() + (c * height + y) * rowBytes], &out[c * rowBytes],
                         rowBytes);
@@ -133,7 +143,8 @@ void writeWholeFile(CFile& file, ImageRows& rows, const PageImage& image, const 
 }
 
 void writePlanes(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
-                 std::uint64_t dataStart, const std::vector<std::uint8_t>& table) {
+                 std::uint64_t dataStart, const std::vector<std::uint8_t>& table,
+                 AlphaMask* alpha) {
     const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
     const auto height = static_cast<std::uint64_t>(image.height);
     std::vector<std::uint8_t> out(std::size_t(rowBytes) * model.channels);
@@ -149,7 +160,7 @@ void writePlanes(CFile& file, ImageRows& rows, const PageImage& image, const Psd
     }
 
     for (std::uint64_t y = 0; y < height; ++y) {
-        nextRow(rows, image, model, table, out);
+        nextRow(rows, image, model, table, out, alpha);
         for (std::uint64_t c = 0; c < model.channels; ++c) {
             planes[c].write(&out[c * rowBytes], rowBytes);
         }
@@ -166,7 +177,12 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     if (const SaveResult refused = checkImage(image, colorModel); refused != kSaveWritten) {
         return refused;
     }
-    const PsdModel model = psdModel(image, colorModel);
+    const PsdModel stored = psdModel(image, colorModel);
+    std::unique_ptr<AlphaMask> alpha;
+    if ((flags & kSaveAlpha) && psdTakesAlpha(stored)) {
+        alpha = AlphaMask::of(image);
+    }
+    const PsdModel model = alpha ? psdModelWithAlpha(image, stored) : stored;
     if (image.width > kMaxPsdSide || image.height > kMaxPsdSide ||
         model.channels > kMaxPsdChannels) {
         return kSaveImageTooLarge;
@@ -188,6 +204,14 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     const ResourceBlock resolution = buildResolutionResource(image);
     std::optional<EmbeddedThumbnail> embedded;
     std::vector<const ResourceBlock*> resources{&resolution};
+    // Before the thumbnail, which stays the last resource: its pixels are found from the end.
+    std::optional<ResourceBlock> profile;
+    if (flags & kSaveIccProfile) {
+        if (std::vector<std::uint8_t> bytes = readIccProfile(image); !bytes.empty()) {
+            profile = buildIccProfileResource(bytes);
+            resources.push_back(&*profile);
+        }
+    }
     if (thumbnail) {
         embedded.emplace(image);
         resources.push_back(&embedded->placeholder());
@@ -207,11 +231,11 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     try {
         if (head.size() + model.dataLength <= kBufferedBytes) {
             writeWholeFile(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
-                           thumbnailPixelsAt);
+                           thumbnailPixelsAt, alpha.get());
         } else {
             file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
             file.SetLength(head.size() + model.dataLength);
-            writePlanes(file, rows, image, model, head.size(), table);
+            writePlanes(file, rows, image, model, head.size(), table, alpha.get());
             if (embedded) {
                 // Its place in the head was kept with pixels 0; they are known now.
                 std::vector<std::uint8_t> pixels(embedded->pixelBytes());
@@ -221,6 +245,9 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
             }
         }
         rows.close();
+        if (alpha) {
+            alpha->close();
+        }
         file.CloseIntoPlace();
     } catch (const CFileException& error) {
         file.Discard();

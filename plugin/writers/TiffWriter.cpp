@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/mfc/TemporaryFile.h"
 #include "plugin/images/HostProgress.h"
+#include "plugin/images/IccProfile.h"
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/EmbeddedThumbnail.h"
 #include "plugin/writers/FileWriteBuffer.h"
+#include "plugin/writers/IccEmbedding.h"
 #include "plugin/writers/ImageRows.h"
+#include "plugin/writers/TiffAlpha.h"
 #include "plugin/writers/TiffDirectory.h"
 
 namespace {
@@ -134,29 +138,41 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
     if (const SaveResult refused = checkImage(image, colorModel); refused != kSaveWritten) {
         return refused;
     }
-    const TiffModel model = tiffModel(image, colorModel);
+    const TiffModel stored = tiffModel(image, colorModel);
+    std::unique_ptr<AlphaMask> alpha;
+    if ((flags & kSaveAlpha) && tiffTakesAlpha(stored)) {
+        alpha = AlphaMask::of(image);
+    }
+    const TiffModel model = alpha ? tiffModelWithAlpha(image, stored) : stored;
     if (model.samplesPerPixel > kMaxTiffSamplesPerPixel || model.dataLength > kMaxTiffFileLength) {
         return kSaveImageTooLarge;
     }
     const ByteOrder order =
         (flags & kSaveLittleEndian) ? ByteOrder::LittleEndian : ByteOrder::BigEndian;
-    const ImageRows::Samples samples = model.rows == TiffRows::AsStored
+    const ImageRows::Samples samples = alpha ? tiffAlphaSamples(stored)
+                                       : model.rows == TiffRows::AsStored
                                            ? ImageRows::Samples::Packed
                                            : ImageRows::Samples::Unpacked;
     if (const SaveResult refused =
-            checkRowBuffers(image, samples, buildsRows(model, order) ? model.rowBytes : 0);
+            checkRowBuffers(image, samples, alpha || buildsRows(model, order) ? model.rowBytes : 0);
         refused != kSaveWritten) {
         return refused;
     }
 
     hostProgress().start(rowsToRead(image));
     std::vector<TiffEntry> entries = buildTiffDirectory(image, model, flags);
+    if (flags & kSaveIccProfile) {
+        addIccProfileEntry(entries, readIccProfile(image));
+    }
+    if (alpha) {
+        addExtraSamplesEntry(entries);
+    }
     std::vector<std::uint8_t> head;
     if (layOutHead(entries, order, head) > kMaxTiffFileLength) {
         return kSaveImageTooLarge;
     }
     std::vector<std::uint8_t> table;
-    if (model.rows == TiffRows::TableEntries) {
+    if (model.rows == TiffRows::TableEntries && !alpha) {
         table = readPaddedColorTable(image, model.tableEntryBytes);
     }
 
@@ -182,11 +198,19 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
             if (entry.outOfLine() && !entry.data.empty()) {
                 out.write(entry.data.data(), entry.dataLength);
             } else if (entry.tag == kTagStripOffsets) {
-                writeImageData(out, rows, image, model, order, table);
+                if (alpha) {
+                    writeImageDataWithAlpha(out, rows, *alpha, image, stored, model,
+                                            order == ByteOrder::LittleEndian);
+                } else {
+                    writeImageData(out, rows, image, model, order, table);
+                }
             }
         }
         out.flush();
         rows.close();
+        if (alpha) {
+            alpha->close();
+        }
         file.CloseIntoPlace();
     } catch (const CFileException& error) {
         file.Discard();

@@ -52,10 +52,16 @@ TEST(BatchNaming, FileNames) {
 
 TEST(BatchNaming, SaveFlags) {
     Settings s;
-    EXPECT_EQ(batchSaveFlags(s), 3);  // IBM PC order, thumbnail
+    EXPECT_EQ(batchSaveFlags(s), 3 | kSaveIccProfile);  // IBM PC order, thumbnail, profiles
     s.tiffByteOrder = 5;
-    EXPECT_EQ(batchSaveFlags(s), 2);
+    EXPECT_EQ(batchSaveFlags(s), 2 | kSaveIccProfile);
     s.embedThumbnail = 2;  // only 1 means on
+    EXPECT_EQ(batchSaveFlags(s), kSaveIccProfile);
+    s.embedIccProfile = 2;  // only 1 means on
+    EXPECT_EQ(batchSaveFlags(s), 0);
+    s.writeAlpha = 1;  // off by default
+    EXPECT_EQ(batchSaveFlags(s), kSaveAlpha);
+    s.writeAlpha = 2;
     EXPECT_EQ(batchSaveFlags(s), 0);
 }
 

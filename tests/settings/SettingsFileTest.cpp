@@ -106,6 +106,52 @@ TEST(SettingsFile, UnknownTagsAreSkipped) {
     EXPECT_EQ(back->outputFolder, "kept");
 }
 
+// Embedding ICC profiles is on by default and stored only when turned off: a default file is
+// the one earlier versions wrote, and a file with the entry is that file plus one entry of a
+// tag those versions skip.
+TEST(SettingsFile, IccProfilesOffIsOneMoreEntry) {
+    Settings s;
+    s.outputFolder = "C:\\Out";
+    const auto before = encodeSettings(s, kWhen);
+    s.embedIccProfile = 0;
+    const auto f = encodeSettings(s, kWhen);
+    ASSERT_EQ(f.size(), before.size() + 12);
+    EXPECT_EQ(u32At(f, 8), 18u);
+    const std::size_t e = entryOf(f, 380);
+    EXPECT_EQ(e, 12u + 12 * 17);  // after every entry earlier versions write
+    const std::uint8_t entry[] = {0x01, 0x7C, 0x00, 0x04, 0, 0, 0, 1, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(&f[e], entry, sizeof entry), 0);
+    // Everything else is where it was, one entry further on.
+    EXPECT_TRUE(std::equal(before.begin() + 12 + 12 * 17, before.end(), f.begin() + e + 12));
+
+    auto back = decodeSettings(f, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->embedIccProfile, 0);
+    EXPECT_EQ(back->outputFolder, "C:\\Out");
+
+    // A reader that does not know the tag takes everything else from the file.
+    auto unknown = f;
+    unknown[e + 1] = 0x7D;  // tag 381
+    back = decodeSettings(unknown, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->embedIccProfile, 1);
+    EXPECT_EQ(back->outputFolder, "C:\\Out");
+}
+
+TEST(SettingsFile, AlphaOnIsStoredAfterTheProfileEntry) {
+    Settings s;
+    s.embedIccProfile = 0;
+    s.writeAlpha = 1;
+    const auto f = encodeSettings(s, kWhen);
+    EXPECT_EQ(u32At(f, 8), 19u);
+    EXPECT_EQ(entryOf(f, 390), 12u + 12 * 18);
+    auto back = decodeSettings(f, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->writeAlpha, 1);
+    EXPECT_EQ(back->embedIccProfile, 0);
+    EXPECT_EQ(encodeSettings(Settings{}, kWhen).size(), 257u);  // both at their defaults
+}
+
 struct Damage {
     const char* what;
     void (*apply)(std::vector<std::uint8_t>&);

@@ -13,6 +13,7 @@
 #include "viewer/cli/Interruption.h"
 #include "viewer/cli/OutputFolder.h"
 #include "viewer/cli/PluginDialogs.h"
+#include "viewer/cli/PreferenceEntries.h"
 #include "viewer/cli/PrivatePreferences.h"
 #include "viewer/cli/ProblemReport.h"
 #include "viewer/cli/ProgressReporter.h"
@@ -141,6 +142,14 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     if (!preferences.problem().empty()) {
         std::fprintf(stderr, "orlenta: %s\n", preferences.problem().c_str());
         return kExitSaveFailed;
+    }
+    for (auto [option, tag] :
+         {std::pair{o.iccProfiles, kPreferenceIccProfiles}, std::pair{o.alpha, kPreferenceAlpha}}) {
+        if (std::string problem;
+            option && !setPreferenceValue(preferences.folder(), tag, *option ? 1 : 0, problem)) {
+            std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
+            return kExitSaveFailed;
+        }
     }
     const bool terminal = isatty(STDERR_FILENO) != 0;
     const bool showProgress = !o.quiet && !o.noProgress;

@@ -35,6 +35,10 @@ Output:
                                one subfolder per page, or all files in the document folder
   --forms, --no-forms          also write the images drawn inside forms (form XObjects), or not
   --inline, --no-inline        also write inline images (BI ... ID ... EI), or not
+  --icc, --no-icc              carry the ICC profile of ICC-based images into their files
+                               (the default), or leave it out
+  --alpha, --no-alpha          write an image's soft mask (or stencil mask) as an alpha
+                               channel after its colour channels, or not (the default)
   --config-dir DIR             read the stored preferences from DIR/Orlenta instead of
                                $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
 
@@ -237,6 +241,14 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             if (!flag())
                 return std::nullopt;
             o.inlineImages = a == "--inline";
+        } else if (a == "--icc" || a == "--no-icc") {
+            if (!flag())
+                return std::nullopt;
+            o.iccProfiles = a == "--icc";
+        } else if (a == "--alpha" || a == "--no-alpha") {
+            if (!flag())
+                return std::nullopt;
+            o.alpha = a == "--alpha";
         } else if (a == "--overwrite" || a == "-v" || a == "--verbose" || a == "-q" ||
                    a == "--quiet" || a == "--no-progress") {
             if (!flag())
@@ -330,6 +342,12 @@ std::vector<std::string> singleFileArguments(const ExtractOptions& o, const std:
     }
     if (o.inlineImages) {
         a.push_back(*o.inlineImages ? "--inline" : "--no-inline");
+    }
+    if (o.iccProfiles) {
+        a.push_back(*o.iccProfiles ? "--icc" : "--no-icc");
+    }
+    if (o.alpha) {
+        a.push_back(*o.alpha ? "--alpha" : "--no-alpha");
     }
     if (o.configDir) {
         a.insert(a.end(), {"--config-dir", *o.configDir});

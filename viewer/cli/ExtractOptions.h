@@ -22,6 +22,8 @@ struct ExtractOptions {
     std::optional<bool> subfolders;
     std::optional<bool> forms;         // write the images inside forms
     std::optional<bool> inlineImages;  // write inline images
+    std::optional<bool> iccProfiles;   // embed the ICC profiles of ICC-based images
+    std::optional<bool> alpha;         // write soft and stencil masks as alpha channels
     std::optional<std::string> configDir;
     std::optional<std::string> password;
     std::optional<std::string> passwordFile;

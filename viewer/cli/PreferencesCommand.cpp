@@ -12,6 +12,7 @@
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/PluginDialogs.h"
+#include "viewer/cli/PreferenceEntries.h"
 #include "viewer/cli/PrivatePreferences.h"
 #include "viewer/host/HostApp.h"
 
@@ -31,6 +32,8 @@ Options:
                                one subfolder per page, or all files in the document folder
   --forms, --no-forms          also write the images inside forms, or not
   --inline, --no-inline        also write inline images, or not
+  --icc, --no-icc              carry ICC profiles into the files, or leave them out
+  --alpha, --no-alpha          write masks as alpha channels, or not
   --reset                      go back to the defaults first (the whole preferences file,
                                the tool window's place included)
   --config-dir DIR             the preferences in DIR/Orlenta instead of
@@ -54,12 +57,15 @@ struct Changes {
     std::optional<bool> subfolders;
     std::optional<bool> forms;
     std::optional<bool> inlineImages;
+    std::optional<bool> icc;  // stored as entries of the file: the dialog has no box for them
+    std::optional<bool> alpha;
     std::optional<std::string> configDir;
     bool reset = false;
     bool help = false;
 
     bool any() const {
-        return output || psd || littleEndian || thumbnail || subfolders || forms || inlineImages;
+        return output || psd || littleEndian || thumbnail || subfolders || forms || inlineImages ||
+               icc || alpha;
     }
 };
 
@@ -104,6 +110,10 @@ std::optional<Changes> parse(const std::vector<std::string>& args, std::string& 
             c.forms = a == "--forms";
         } else if (a == "--inline" || a == "--no-inline") {
             c.inlineImages = a == "--inline";
+        } else if (a == "--icc" || a == "--no-icc") {
+            c.icc = a == "--icc";
+        } else if (a == "--alpha" || a == "--no-alpha") {
+            c.alpha = a == "--alpha";
         } else if (takesValue) {
             auto v = value();
             if (!v) {
@@ -211,7 +221,7 @@ void queue(const Changes& c, Shown& shown, Script& script) {
         .click(kCancel);
 }
 
-void print(const Shown& s, const fs::path& file) {
+void print(const Shown& s, const fs::path& file, const std::string& copy) {
     std::printf("Output folder:    %s\n", s.folder.empty() ? "(none)" : s.folder.c_str());
     std::printf("File format:      %s\n", s.format == kTiffIndex ? "TIFF" : "Photoshop (PSD)");
     std::printf("TIFF byte order:  %s\n",
@@ -221,6 +231,12 @@ void print(const Shown& s, const fs::path& file) {
     std::printf("Images in forms:  %s\n", s.forms == BST_CHECKED ? "written" : "not written");
     std::printf("Inline images:    %s\n",
                 s.inlineImages == BST_CHECKED ? "written" : "not written");
+    // As the plug-in left them at quit; absent entries are at their defaults.
+    std::printf(
+        "ICC profiles:     %s\n",
+        preferenceValue(copy, kPreferenceIccProfiles).value_or(1) == 1 ? "embedded" : "left out");
+    std::printf("Masks as alpha:   %s\n",
+                preferenceValue(copy, kPreferenceAlpha).value_or(0) == 1 ? "yes" : "no");
     std::error_code ec;
     std::printf("Stored in:        %s%s\n", file.c_str(),
                 fs::exists(file, ec) ? "" : " (not written yet: these are the defaults)");
@@ -248,6 +264,14 @@ int runPreferences(const std::vector<std::string>& args, const Options& global) 
     if (!copy.problem().empty()) {
         std::fprintf(stderr, "orlenta: %s\n", copy.problem().c_str());
         return kExitSaveFailed;
+    }
+    for (auto [option, tag] :
+         {std::pair{c->icc, kPreferenceIccProfiles}, std::pair{c->alpha, kPreferenceAlpha}}) {
+        if (std::string problem;
+            option && !setPreferenceValue(copy.folder(), tag, *option ? 1 : 0, problem)) {
+            std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
+            return kExitSaveFailed;
+        }
     }
     const fs::path pdf = fs::path(copy.folder()) / "preferences.pdf";
     std::ofstream(pdf, std::ios::binary) << kScratchPdf;
@@ -289,7 +313,7 @@ int runPreferences(const std::vector<std::string>& args, const Options& global) 
         std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
         return kExitSaveFailed;
     }
-    print(shown, file);
+    print(shown, file, copy.folder());
     return kExitWritten;
 }
 

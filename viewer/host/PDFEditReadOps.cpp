@@ -10,6 +10,7 @@
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
 #include "viewer/pdf/ContentWalker.h"
+#include "viewer/pdf/IccProfileSource.h"
 
 namespace viewer::hostops {
 
@@ -73,7 +74,13 @@ ASAtom atomOf(const std::string& text) {
 template <typename F>
 auto reportedFor(PDEObject image, F&& f) {
     auto skipped = [&](const std::string& reason) {
-        HostApp::instance().imageProblem(fromHandle(image), ProblemRecord::Kind::Skipped, reason);
+        // A mask that cannot be read costs its image the alpha channel, not the image.
+        const pdf::Element* e = fromHandle(image);
+        const bool mask = e != nullptr && e->kind == pdf::ElementKind::Image &&
+                          static_cast<const pdf::ImageElement*>(e)->maskOf != nullptr;
+        HostApp::instance().imageProblem(
+            e, mask ? ProblemRecord::Kind::Damaged : ProblemRecord::Kind::Skipped,
+            mask ? reason + "; the file has no alpha channel" : reason);
     };
     try {
         return f();
@@ -252,6 +259,40 @@ void PDEFormGetMatrix(PDEForm form, ASFixedMatrix* matrix) {
     }
     const auto& m = f.matrix;
     *matrix = {toFixed(m.a), toFixed(m.b), toFixed(m.c), toFixed(m.d), toFixed(m.e), toFixed(m.f)};
+}
+
+ASUns32 PDEImageGetICCProfile(PDEImage image, ASUns8* buffer, ASUns32 bufferSize) {
+    const auto& img = requiredImage(image, "PDEImageGetICCProfile");
+    if (!img.colorSpace || !img.colorSpace->iccProfile) {
+        return 0;
+    }
+    const pdf::IccProfile& profile = img.colorSpace->iccProfile->profile();
+    if (!profile.refusal.empty()) {
+        // The image is still written, without the profile: its colours then mean what the
+        // space's device family means, as a reader that ignores the profile shows them.
+        HostApp::instance().imageProblem(fromHandle(image), ProblemRecord::Kind::Damaged,
+                                         profile.refusal + "; the file carries no profile");
+        return 0;
+    }
+    const auto length = static_cast<ASUns32>(profile.bytes.size());  // at most 64 MiB
+    if (buffer != nullptr) {
+        std::memcpy(buffer, profile.bytes.data(), std::min(length, bufferSize));
+    }
+    return length;
+}
+
+PDEImage PDEImageGetAlphaMask(PDEImage image) {
+    const auto& img = requiredImage(image, "PDEImageGetAlphaMask");
+    return img.alphaMask ? toHandle(img.alphaMask.get()) : nullptr;
+}
+
+ASInt32 PDEImageGetMatte(PDEImage mask, ASFixed* values, ASInt32 count) {
+    const auto& img = requiredImage(mask, "PDEImageGetMatte");
+    const auto n = static_cast<ASInt32>(img.matte.size());  // at most 32
+    for (ASInt32 i = 0; values != nullptr && i < std::min(n, count); ++i) {
+        values[i] = toFixed(img.matte[static_cast<std::size_t>(i)]);
+    }
+    return n;
 }
 
 }  // namespace viewer::hostops

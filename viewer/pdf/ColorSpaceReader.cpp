@@ -89,6 +89,7 @@ void describeIndexed(ColorSpaceDesc& desc, pdf_obj* array, pdf_obj* resources, i
     ColorSpaceDesc base = describe(obj::arrayItem(array, 1), resources, depth + 1);
     desc.baseFamily = base.family;
     desc.baseComponents = std::max(0, base.components);
+    desc.iccObject = base.family == "ICCBased" ? base.iccObject : 0;
     pdf_obj* hival = obj::arrayItem(array, 2);
     // PDF limits the highest index to 255; the table then holds at most 256 × 32 bytes.
     desc.hival = obj::isNumber(hival) ? std::clamp(obj::integer(hival), 0, 255) : 0;
@@ -116,7 +117,9 @@ ColorSpaceDesc describeArray(pdf_obj* array, pdf_obj* resources, int depth) {
     if (desc.family == "Indexed") {
         describeIndexed(desc, array, resources, depth);
     } else if (desc.family == "ICCBased") {
-        desc.components = iccComponents(obj::arrayItem(array, 1), resources, depth);
+        pdf_obj* profile = obj::arrayItem(array, 1);
+        desc.components = iccComponents(profile, resources, depth);
+        desc.iccObject = obj::isStream(profile) ? obj::objectNumber(profile) : 0;
     } else if (desc.family == "DeviceN") {
         pdf_obj* names = obj::arrayItem(array, 1);
         desc.components =

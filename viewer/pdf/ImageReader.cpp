@@ -4,6 +4,7 @@
 #include <string>
 
 #include "viewer/pdf/ColorSpaceReader.h"
+#include "viewer/pdf/IccProfileSource.h"
 #include "viewer/pdf/ImageSource.h"
 #include "viewer/pdf/PdfObjects.h"
 
@@ -140,6 +141,16 @@ void checkPixels(ImageElement& image) {
     }
 }
 
+// Read only if a writer asks for it: most runs never look at a profile's bytes.
+void attachIccProfile(ImageElement& image, const DocumentRef& doc) {
+    if (!image.colorSpace || image.colorSpace->iccObject <= 0) {
+        return;
+    }
+    ColorSpaceDesc& space = *image.colorSpace;
+    const int components = space.family == "Indexed" ? space.baseComponents : space.components;
+    space.iccProfile = std::make_shared<IccProfileSource>(doc, space.iccObject, components);
+}
+
 }  // namespace
 
 std::uint64_t decodedDataLength(int width, int height, int components, int bitsPerComponent) {
@@ -159,8 +170,42 @@ std::uint64_t decodedDataLength(int width, int height, int components, int bitsP
     return length;
 }
 
-std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* xobject,
-                                               pdf_obj* resources) {
+namespace {
+
+std::unique_ptr<ImageElement> readXObject(const DocumentRef& doc, pdf_obj* xobject,
+                                          pdf_obj* resources, bool softMask);
+
+// A soft mask is gray whatever its dictionary says; a /Mask counts only as a stencil mask (an
+// array there is colour-key masking, which gives no image).
+void attachAlphaMask(ImageElement& image, const DocumentRef& doc, pdf_obj* xobject,
+                     pdf_obj* resources) {
+    if (image.stencil) {
+        return;
+    }
+    pdf_obj* softMask = obj::get(xobject, "SMask");
+    pdf_obj* mask = obj::get(xobject, "Mask");
+    std::unique_ptr<ImageElement> alpha;
+    if (obj::isStream(softMask)) {
+        alpha = readXObject(doc, softMask, resources, true);
+        pdf_obj* matte = obj::get(softMask, "Matte");
+        const int n = obj::isArray(matte) ? std::min(obj::arrayLength(matte), 32) : 0;
+        for (int i = 0; i < n; ++i) {
+            alpha->matte.push_back(static_cast<float>(obj::real(obj::arrayItem(matte, i))));
+        }
+    } else if (obj::isStream(mask)) {
+        alpha = readXObject(doc, mask, resources, true);
+        if (!alpha->stencil) {
+            alpha.reset();
+        }
+    }
+    if (alpha) {
+        alpha->maskOf = &image;  // a redrawn copy shares the mask of its first drawing
+        image.alphaMask = std::move(alpha);
+    }
+}
+
+std::unique_ptr<ImageElement> readXObject(const DocumentRef& doc, pdf_obj* xobject,
+                                          pdf_obj* resources, bool mask) {
     auto image = std::make_unique<ImageElement>();
     image->external = true;
     readCommonAttributes(*image, xobject, resources);
@@ -183,13 +228,30 @@ std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* 
             }
         }
     }
+    attachIccProfile(*image, doc);
+    if (mask && !image->stencil) {
+        image->colorSpace = ColorSpaceDesc{};
+        image->colorSpace->family = "DeviceGray";
+        image->colorSpace->components = 1;
+        image->refusal.clear();  // a damaged /ColorSpace entry does not matter here
+    }
     computeLength(*image);
     checkPixels(*image);
     if (image->dataLength > 0 && image->refusal.empty() && obj::isStream(xobject)) {
         int num = obj::objectNumber(xobject);
         image->source = jpx ? makeJpxSource(doc, num) : makeStreamObjectSource(doc, num);
     }
+    if (!mask) {
+        attachAlphaMask(*image, doc, xobject, resources);
+    }
     return image;
+}
+
+}  // namespace
+
+std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* xobject,
+                                               pdf_obj* resources) {
+    return readXObject(doc, xobject, resources, false);
 }
 
 std::unique_ptr<ImageElement> readInlineImage(pdf_obj* dict, pdf_obj* resources, fz_image* loaded) {

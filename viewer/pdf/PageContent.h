@@ -31,6 +31,8 @@ struct Matrix {
     double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
 };
 
+class IccProfileSource;  // reads an ICCBased space's profile on demand (IccProfileSource.h)
+
 struct ColorSpaceDesc {
     std::string family;      // "DeviceGray", "ICCBased", "Indexed", "Separation", "DeviceN", ...
     int components = 0;      // per sample; 1 for Indexed and Separation
@@ -38,6 +40,10 @@ struct ColorSpaceDesc {
     int baseComponents = 0;  // Indexed: components of the base
     int hival = -1;          // Indexed: highest index
     std::vector<std::uint8_t> table;  // Indexed: (hival + 1) * baseComponents bytes, zero-padded
+    // ICCBased, or Indexed over ICCBased: the profile stream's object number, 0 when none.
+    int iccObject = 0;
+    // The profile of iccObject, for the spaces of a document's image XObjects; null otherwise.
+    std::shared_ptr<const IccProfileSource> iccProfile;
 };
 
 // Decoded samples of one image, rows top to bottom, packed as PDF stores them (MSB first, rows
@@ -84,6 +90,11 @@ struct ImageElement : Element {
     // throws it. Empty for an image whose samples can be read.
     std::string refusal;
     bool refusedByLimit = false;  // the refusal is a decoding limit, not damage
+    // The image that gives this one its transparency: its /SMask, else its /Mask when that is
+    // a stencil mask image; null when it has none. A mask's own masks are not read.
+    std::shared_ptr<const ImageElement> alphaMask;  // shared by the copies of a redrawn image
+    std::vector<float> matte;                       // a soft mask's /Matte, empty when absent
+    const ImageElement* maskOf = nullptr;           // for a mask: the image it belongs to
 
     // Opens the decoded samples; throws PdfError when they cannot be decoded at all, and
     // PdfLimitError when the image is refused or decoding it needs more than the memory budget.
