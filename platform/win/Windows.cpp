@@ -250,6 +250,7 @@ BOOL DestroyWindow(HWND hwnd) {
     Window* w = FromHandle(hwnd);
     if (!w || w == Root())
         return FALSE;
+    MenuWindowGone(hwnd);
     // Owned windows go first.
     std::vector<HWND> owned;
     for (Window* t : Root()->children)
@@ -265,6 +266,7 @@ BOOL DestroyWindow(HWND hwnd) {
         w->style &= ~WS_VISIBLE;
         ExposeScreenRect(before);
     }
+    DestroyMenusOf(w);
     DestroyTree(w);
     if (ownerOfActive && FromHandle(ownerOfActive->handle) &&
         IsWindowEnabled(ownerOfActive->handle))
