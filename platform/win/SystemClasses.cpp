@@ -21,6 +21,7 @@ void RegisterSystemClasses() {
         {"STATIC", StaticProc(), CS_PARENTDC, 0, IDC_ARROW},
         {"COMBOBOX", ComboProc(), CS_PARENTDC | CS_DBLCLKS, 0, IDC_ARROW},
         {"ComboLBox", ComboListProc(), 0, COLOR_WINDOW + 1, IDC_ARROW},
+        {"LISTBOX", ListBoxProc(), CS_PARENTDC | CS_DBLCLKS, 0, IDC_ARROW},
         {kMenuClassName, MenuWindowProc(), 0, COLOR_MENU + 1, IDC_ARROW},
     };
     for (const Entry& e : entries) {
