@@ -495,6 +495,10 @@ bool MenuKey(UINT vk, char ch) {
             }
             return true;
     }
+    // Alt+letter while a menu is open is the letter; Ctrl+letter is no mnemonic.
+    if (!ch && GetKeyState(VK_CONTROL) >= 0 &&
+        ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+        ch = static_cast<char>(std::tolower(static_cast<int>(vk)));
     if (ch && ch != '\r' && ch != 0x1B) {
         if (dropped) {
             const int index = MnemonicIndex(t.levels[last].menu, ch);

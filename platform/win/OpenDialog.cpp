@@ -174,7 +174,9 @@ INT_PTR OpenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             SendMessageA(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.description.c_str()));
         SendMessageA(types, CB_SETCURSEL, run->ofn->nFilterIndex - 1, 0);
         Fill(hwnd, *run);
-        return TRUE;
+        // The name box has the keyboard first, as a person usually types or pastes a name.
+        SetFocus(GetDlgItem(hwnd, kSaveDialogFileNameId));
+        return FALSE;
     }
     if (message != WM_COMMAND || !run)
         return FALSE;
@@ -184,7 +186,9 @@ INT_PTR OpenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const int sel = static_cast<int>(SendDlgItemMessageA(hwnd, id, CB_GETCURSEL, 0, 0));
         run->ofn->nFilterIndex = static_cast<DWORD>(sel + 1);
         Fill(hwnd, *run);
-        return TRUE;
+        // The name box has the keyboard first, as a person usually types or pastes a name.
+        SetFocus(GetDlgItem(hwnd, kSaveDialogFileNameId));
+        return FALSE;
     }
     if (id == kOpenDialogListId) {
         const int sel =

@@ -20,6 +20,7 @@ Commands:
                        them (orlenta preferences --help)
   info FILE.pdf        list the pages of FILE and the images and other elements on each
   plugins              load the plug-ins and say what became of each
+  view [FILE.pdf]      show the host and its plug-ins on your display, FILE open if given
   help [COMMAND|host]  show this text, a command's help, or the host-testing options
 
 Examples:

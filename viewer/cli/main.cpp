@@ -11,6 +11,7 @@
 #include "viewer/cli/Options.h"
 #include "viewer/cli/PreferencesCommand.h"
 #include "viewer/cli/PrivatePreferences.h"
+#include "viewer/cli/ViewCommand.h"
 
 using namespace viewer::cli;
 
@@ -43,6 +44,8 @@ int showHelp(const std::vector<std::string>& topic) {
         std::fputs(kInfoUsage, stdout);
     } else if (topic.size() == 1 && topic[0] == "plugins") {
         std::fputs(kPluginsUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "view") {
+        std::fputs(kViewUsage, stdout);
     } else if (topic.size() == 1 && topic[0] == "host") {
         std::fputs(kHostUsage, stdout);
     } else {
@@ -82,6 +85,9 @@ int main(int argc, char** argv) {
     }
     if (command == "preferences") {
         return runPreferences(options->arguments, *options);
+    }
+    if (command == "view") {
+        return runView(options->arguments, *options);
     }
     if (command != "plugins" && command != "info") {
         return usageError("unknown command " + command, "");

@@ -1,0 +1,192 @@
+"""A person's session with orlenta view on an X server: File > Open... (mouse), the name typed
+into the open dialog, Page Down, Extensions > Orlenta > Process Current File (keyboard) through
+its page range dialog, Ctrl+Q. At chosen points the X screen must equal the program's own
+canvas pixel for pixel, and the files written must equal those orlenta extract writes.
+
+Runs itself again under xvfb-run; exits 77 (skipped) when the tools are missing."""
+import filecmp
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TOOLS = ("xvfb-run", "xdotool", "import", "compare")
+SCREEN = "1280x1024x24"
+
+
+def main():
+    orlenta, pdf = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    if os.environ.get("ORLENTA_UNDER_XVFB") != "1":
+        missing = [t for t in TOOLS if shutil.which(t) is None]
+        if missing:
+            print("skipped: missing", ", ".join(missing))
+            return 77
+        env = dict(os.environ, ORLENTA_UNDER_XVFB="1")
+        env.pop("WAYLAND_DISPLAY", None)
+        return subprocess.run(["xvfb-run", "-a", "-s", f"-screen 0 {SCREEN}", sys.executable,
+                               __file__, orlenta, pdf], env=env).returncode
+    with tempfile.TemporaryDirectory() as work:
+        return Session(orlenta, pdf, work).run()
+
+
+class Failure(Exception):
+    pass
+
+
+class Session:
+    def __init__(self, orlenta, pdf, work):
+        self.orlenta = orlenta
+        self.work = work
+        self.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                        ORLENTA_VIEW_CANVAS=os.path.join(work, "canvas.png"),
+                        ORLENTA_VIEW_EVENTS=os.path.join(work, "events.txt"))
+        self.docs = os.path.join(work, "docs")
+        os.makedirs(self.docs)
+        shutil.copy(pdf, os.path.join(self.docs, "doc.pdf"))
+        self.out_view = os.path.join(work, "out-view")
+        self.out_extract = os.path.join(work, "out-extract")
+        os.makedirs(self.out_view)
+        os.makedirs(self.out_extract)
+        self.proc = None
+        self.shots = 0
+
+    def run(self):
+        try:
+            self.session()
+            return 0
+        except Failure as e:
+            print("FAIL:", e)
+            if os.path.exists(self.env["ORLENTA_VIEW_EVENTS"]):
+                print(open(self.env["ORLENTA_VIEW_EVENTS"]).read())
+            return 1
+        finally:
+            if self.proc and self.proc.poll() is None:
+                self.proc.kill()
+                self.proc.wait()
+
+    def session(self):
+        self.check([self.orlenta, "preferences", "-o", self.out_view], "preferences")
+        self.proc = subprocess.Popen([self.orlenta, "view"], cwd=self.docs, env=self.env)
+        self.wait_for_title("Orlenta")
+        self.same_as_canvas("the empty desktop")
+
+        # File > Open...: a click on the menu's title, another on the item.
+        self.xdotool("mousemove", "18", "30", "click", "1")
+        self.xdotool("mousemove", "40", "50", "click", "1")
+        self.wait_for_active("Open")
+        self.same_as_canvas("the open dialog")
+        self.xdotool("type", "--delay", "20", "doc.pdf")
+        self.xdotool("key", "Return")
+        self.wait_for_title("Orlenta - doc.pdf - page 1 of 5")
+        self.xdotool("key", "Next")
+        self.wait_for_title("Orlenta - doc.pdf - page 2 of 5")
+
+        # Extensions > Orlenta > Process Current File by keyboard: Alt+E drops the menu with
+        # its first item, Enter opens the Orlenta submenu, Down and Enter choose.
+        self.xdotool("key", "alt+e")
+        self.xdotool("key", "Return")
+        self.xdotool("key", "Down")
+        self.xdotool("key", "Return")
+        self.wait_for_active("Orlenta Process Current File")
+        self.same_as_canvas("the page range dialog")
+        self.xdotool("key", "Return")  # OK: all pages
+        self.wait_for_active("Orlenta - doc.pdf - page 2 of 5", after="Orlenta Process Current File")
+        self.same_as_canvas("the host after the run")
+
+        self.xdotool("key", "ctrl+q")
+        try:
+            status = self.proc.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise Failure("Ctrl+Q did not quit")
+        if status != 0:
+            raise Failure(f"orlenta view exited with {status}")
+
+        self.check([self.orlenta, "extract", os.path.join(self.docs, "doc.pdf"), "-o",
+                    self.out_extract, "-q"], "extract")
+        self.same_files(os.path.join(self.out_view, "doc.pdf"),
+                        os.path.join(self.out_extract, "doc.pdf"))
+
+    # --- helpers ---------------------------------------------------------------------------
+
+    def check(self, command, what):
+        run = subprocess.run(command, env=self.env, cwd=self.docs, capture_output=True, text=True,
+                             timeout=60)
+        if run.returncode != 0:
+            raise Failure(f"{what} exited with {run.returncode}: {run.stderr}")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], check=True, env=self.env, timeout=20)
+
+    def alive(self):
+        if self.proc.poll() is not None:
+            raise Failure(f"orlenta view ended early with {self.proc.returncode}")
+
+    def wait_for_title(self, title):
+        # The window's title follows the host's main window, after the pixels it goes with.
+        run = subprocess.run(["xdotool", "search", "--sync", "--name", f"^{title}$"],
+                             env=self.env, capture_output=True, text=True, timeout=20)
+        if run.returncode != 0:
+            raise Failure(f"no window titled {title!r}")
+
+    def events(self):
+        path = self.env["ORLENTA_VIEW_EVENTS"]
+        return open(path).read().splitlines() if os.path.exists(path) else []
+
+    def wait_for_active(self, title, after=None, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.alive()
+            lines = self.events()
+            if after is not None and f"active {after}" in lines:
+                lines = lines[len(lines) - 1 - lines[::-1].index(f"active {after}"):]
+            if lines and lines[-1] == f"active {title}":
+                return
+            time.sleep(0.05)
+        raise Failure(f"{title!r} never became the active window")
+
+    def same_as_canvas(self, what):
+        self.alive()
+        self.shots += 1
+        canvas = self.env["ORLENTA_VIEW_CANVAS"]
+        if os.path.exists(canvas):
+            os.remove(canvas)
+        self.proc.send_signal(signal.SIGUSR1)
+        deadline = time.monotonic() + 20
+        while not os.path.exists(canvas):
+            self.alive()
+            if time.monotonic() > deadline:
+                raise Failure(f"no canvas for {what}")
+            time.sleep(0.05)
+        screen = os.path.join(self.work, f"screen{self.shots}.png")
+        subprocess.run(["import", "-window", "root", screen], check=True, env=self.env,
+                       timeout=30)
+        run = subprocess.run(["compare", "-metric", "AE", screen, canvas, "null:"],
+                             env=self.env, capture_output=True, text=True, timeout=30)
+        differing = run.stderr.strip()
+        if differing != "0":
+            keep = os.environ.get("ORLENTA_VIEW_KEEP")
+            if keep:
+                shutil.copy(screen, os.path.join(keep, f"screen{self.shots}.png"))
+                shutil.copy(canvas, os.path.join(keep, f"canvas{self.shots}.png"))
+            raise Failure(f"{what}: the screen differs from the canvas in {differing} pixels")
+
+    def same_files(self, view_dir, extract_dir):
+        def listing(root):
+            return sorted(os.path.relpath(os.path.join(d, f), root)
+                          for d, _, files in os.walk(root) for f in files)
+        written, expected = listing(view_dir), listing(extract_dir)
+        if not expected:
+            raise Failure("orlenta extract wrote nothing")
+        if written != expected:
+            raise Failure(f"the view wrote {written}, extract {expected}")
+        for name in written:
+            if not filecmp.cmp(os.path.join(view_dir, name), os.path.join(extract_dir, name),
+                               shallow=False):
+                raise Failure(f"{name} differs from what orlenta extract writes")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
