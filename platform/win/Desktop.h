@@ -46,8 +46,8 @@ WIN_API bool QuitPosted();
 WIN_API void Resize(int width, int height);
 
 // The real clock: from now on the desktop clock follows elapsed real time (it never goes back
-// and AdvanceClock still moves it on). A display turns it on.
-WIN_API void UseRealClock();
+// and AdvanceClock still moves it on). A display turns it on; off, the clock stays put again.
+WIN_API void UseRealClock(bool on = true);
 WIN_API bool RealClockInUse();
 // With the real clock: brings the clock to now and fires the timers that are due.
 WIN_API void RunDueTimers();

@@ -112,7 +112,12 @@ void ResetTimers() {
 
 namespace desktop {
 
-void UseRealClock() {
+void UseRealClock(bool on) {
+    if (!on) {
+        SyncClock();
+        g_real.on = false;
+        return;
+    }
     if (g_real.on)
         return;
     g_real.on = true;
