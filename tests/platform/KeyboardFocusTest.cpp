@@ -90,3 +90,16 @@ TEST_F(KeyboardFocus, TheCaretBlinksOnlyOnTheRealClock) {
 }
 
 }  // namespace
+
+TEST_F(KeyboardFocus, ClosingAWindowWithoutOwnerGivesTheKeyboardToTheNextWindow) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Behind";
+    RegisterClassA(&wc);
+    HWND behind = CreateWindowExA(0, "Behind", "Behind", WS_OVERLAPPED | WS_CAPTION, 0, 0, 300, 200,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(behind, SW_SHOW);
+    SetActiveWindow(dialog);
+    DestroyWindow(dialog);
+    EXPECT_EQ(GetActiveWindow(), behind);
+}

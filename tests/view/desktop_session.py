@@ -85,12 +85,17 @@ class Session:
         self.wait_for_title("Orlenta - doc.pdf - page 2 of 5")
 
         # Extensions > Orlenta > Process Current File by keyboard: Alt+E drops the menu with
-        # its first item, Enter opens the Orlenta submenu, Down and Enter choose.
-        self.xdotool("key", "alt+e")
-        self.xdotool("key", "Return")
-        self.xdotool("key", "Down")
-        self.xdotool("key", "Return")
-        self.wait_for_active("Orlenta Process Current File")
+        # its first item, Enter opens the Orlenta submenu, Down and Enter choose. Cancelled
+        # once with Escape: the keyboard must come back to the host.
+        for attempt in ("cancel", "run"):
+            self.xdotool("key", "alt+e")
+            self.xdotool("key", "Return")
+            self.xdotool("key", "Down")
+            self.xdotool("key", "Return")
+            self.wait_for_active("Orlenta Process Current File")
+            if attempt == "cancel":
+                self.xdotool("key", "Escape")
+                self.wait_for_active("Orlenta - doc.pdf - page 2 of 5")
         self.same_as_canvas("the page range dialog")
         self.xdotool("key", "Return")  # OK: all pages
         self.wait_for_active("Orlenta - doc.pdf - page 2 of 5", after="Orlenta Process Current File")
@@ -147,7 +152,16 @@ class Session:
             time.sleep(0.05)
         raise Failure(f"{title!r} never became the active window")
 
-    def same_as_canvas(self, what):
+    def same_as_canvas(self, what, attempts=3):
+        # A blinking caret may turn between the two pictures: a few tries are allowed.
+        for attempt in range(attempts):
+            try:
+                return self.compare_once(what)
+            except Failure:
+                if attempt == attempts - 1:
+                    raise
+
+    def compare_once(self, what):
         self.alive()
         self.shots += 1
         canvas = self.env["ORLENTA_VIEW_CANVAS"]
