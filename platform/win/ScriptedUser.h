@@ -94,6 +94,8 @@ class WIN_API Script {
     Script& waitForMessageBox();
     // Actions on controls of the current window.
     Script& click(int id);
+    // Chooses from the current window's menu bar, as user::ChooseMenu does.
+    Script& chooseMenu(std::vector<std::string> path);
     Script& type(int id, std::string text);
     Script& replaceText(int id, std::string text);
     Script& choose(int id, std::string entry);

@@ -176,6 +176,26 @@ TEST_F(HostMenuBar, AFileThatIsNoPdfIsReportedAndNothingOpens) {
     EXPECT_EQ(title(), "Orlenta");
 }
 
+TEST_F(HostMenuBar, TheScriptChoosesThePlugInsCommandFromTheBar) {
+    app->openDocument((dir_.path() / "docs" / "three.pdf").string());
+    viewer::view::refreshTitle();
+    std::string caption;
+    Script::Get()
+        .waitForWindow("Orlenta - three.pdf - page 1 of 3")
+        .chooseMenu({"Extensions", "Orlenta", "Process Current File"})
+        .waitForWindow("Orlenta Process Current File")
+        .step("read the caption",
+              [&](Script& s, std::string&) {
+                  caption = user::Text(s.current());
+                  return Script::Result::Done;
+              })
+        .pressEscape();
+    EXPECT_TRUE(Script::Get().runPending());
+    EXPECT_FALSE(Script::Get().failed()) << Script::Get().errors().front();
+    EXPECT_EQ(caption, "Orlenta Process Current File");
+    EXPECT_EQ(GetActiveWindow(), main);
+}
+
 TEST_F(HostMenuBar, QuitPostsTheQuitMessage) {
     user::KeyDown(VK_CONTROL);
     user::KeyPress('Q');

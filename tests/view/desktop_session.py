@@ -13,7 +13,7 @@ import sys
 import tempfile
 import time
 
-TOOLS = ("xvfb-run", "xdotool", "import", "compare")
+TOOLS = ("xvfb-run", "xdotool", "import", "compare", "convert")
 SCREEN = "1280x1024x24"
 
 
@@ -101,6 +101,18 @@ class Session:
         self.wait_for_active("Orlenta - doc.pdf - page 2 of 5", after="Orlenta Process Current File")
         self.same_as_canvas("the host after the run")
 
+        # Resizing the window resizes the desktop and the host's main window with it.
+        window = self.window_id("Orlenta - doc.pdf - page 2 of 5")
+        self.xdotool("windowsize", window, "1000", "700")
+        self.wait_for_canvas_size(1000, 700)
+        self.same_as_canvas("the resized desktop", size=(1000, 700))
+        from PIL import Image
+        with Image.open(self.env["ORLENTA_VIEW_CANVAS"]) as shot:
+            # The main window's caption runs to the new right edge, its frame to the bottom.
+            caption, frame = shot.getpixel((990, 8)), shot.getpixel((500, 698))
+        if caption != (0, 0, 128) or frame == (0, 128, 128):
+            raise Failure(f"the main window did not follow the resize: {caption}, {frame}")
+
         self.xdotool("key", "ctrl+q")
         try:
             status = self.proc.wait(timeout=20)
@@ -152,18 +164,16 @@ class Session:
             time.sleep(0.05)
         raise Failure(f"{title!r} never became the active window")
 
-    def same_as_canvas(self, what, attempts=3):
+    def same_as_canvas(self, what, size=None, attempts=3):
         # A blinking caret may turn between the two pictures: a few tries are allowed.
         for attempt in range(attempts):
             try:
-                return self.compare_once(what)
+                return self.compare_once(what, size)
             except Failure:
                 if attempt == attempts - 1:
                     raise
 
-    def compare_once(self, what):
-        self.alive()
-        self.shots += 1
+    def dump_canvas(self, what):
         canvas = self.env["ORLENTA_VIEW_CANVAS"]
         if os.path.exists(canvas):
             os.remove(canvas)
@@ -174,9 +184,37 @@ class Session:
             if time.monotonic() > deadline:
                 raise Failure(f"no canvas for {what}")
             time.sleep(0.05)
+        return canvas
+
+    def wait_for_canvas_size(self, width, height, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with open(self.dump_canvas("the resize"), "rb") as f:
+                header = f.read(24)
+            if (int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")) == (
+                    width, height):
+                return
+            time.sleep(0.1)
+        raise Failure(f"the desktop never became {width} x {height}")
+
+    def window_id(self, title):
+        run = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=self.env,
+                             capture_output=True, text=True, timeout=20)
+        if run.returncode != 0 or not run.stdout.split():
+            raise Failure(f"no window titled {title!r}")
+        return run.stdout.split()[0]
+
+    def compare_once(self, what, size):
+        self.alive()
+        self.shots += 1
+        canvas = self.dump_canvas(what)
         screen = os.path.join(self.work, f"screen{self.shots}.png")
         subprocess.run(["import", "-window", "root", screen], check=True, env=self.env,
                        timeout=30)
+        if size is not None:
+            # The screen is larger than the window now: its top-left corner is compared.
+            subprocess.run(["convert", screen, "-crop", f"{size[0]}x{size[1]}+0+0", "+repage",
+                            screen], check=True, env=self.env, timeout=30)
         run = subprocess.run(["compare", "-metric", "AE", screen, canvas, "null:"],
                              env=self.env, capture_output=True, text=True, timeout=30)
         differing = run.stderr.strip()
