@@ -1,9 +1,13 @@
 #include "viewer/cli/ViewCommand.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/mfc/PendingFiles.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/WinDialog.h"
 #include "platform/win/WinUser.h"
@@ -27,6 +31,21 @@ Without a display, 'orlenta snapshot' saves the same desktop as a PNG file.
 namespace {
 
 volatile std::sig_atomic_t g_canvasWanted = 0;
+
+// Interrupted from the terminal, the view leaves no partial file behind: what is being
+// written is removed, as an interrupted extraction does, and the process ends at once.
+extern "C" void onViewInterrupt(int signal) {
+    RemovePendingFiles();
+    _exit(128 + signal);
+}
+
+void installInterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onViewInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 void onCanvasSignal(int) {
     g_canvasWanted = 1;
@@ -132,6 +151,7 @@ int runView(const std::vector<std::string>& arguments, const Options& options) {
     desktop::Reset(width, height);
     desktop::SetDisplay(display.get());
     TestHooks hooks(*display);
+    installInterruptHandlers();
 
     HostConfig config = options.host;
     config.echoAlerts = false;
