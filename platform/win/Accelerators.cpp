@@ -30,13 +30,15 @@ bool Down(int vk) {
 bool TranslateWindowAccelerator(const MSG& msg) {
     if (msg.message != WM_KEYDOWN)
         return false;
-    Window* top = TopLevelOf(FromHandle(msg.hwnd));
-    if (!top)
-        return false;
-    auto it = WindowTables().find(top->handle);
-    if (it == WindowTables().end() || !IsEnabledChain(top))
-        return false;
-    return TranslateAcceleratorA(top->handle, it->second, &msg) != 0;
+    // The keys of a window's owner serve the windows it owns too (a floating tool window over
+    // the main window), unless a modal dialog above has disabled the owner.
+    for (Window* top = TopLevelOf(FromHandle(msg.hwnd)); top; top = top->owner) {
+        auto it = WindowTables().find(top->handle);
+        if (it == WindowTables().end())
+            continue;
+        return IsEnabledChain(top) && TranslateAcceleratorA(top->handle, it->second, &msg) != 0;
+    }
+    return false;
 }
 
 }  // namespace winsys

@@ -480,6 +480,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     const bool erase = w->eraseNeeded;
     w->hasUpdate = false;
     w->eraseNeeded = false;
+    w->paintedTexts.clear();
     POINT o = ClientOrigin(w);
     RECT screen = Offset(update, o.x, o.y);
     HDC hdc = CreateWindowDc(hwnd, true, &screen);

@@ -130,9 +130,11 @@ Region VisibleRegion(const Window* w, bool clientOnly) {
         if (s->style & WS_VISIBLE)
             region = SubtractRect(region, WindowScreenRect(s));
     }
+    // A child is clipped to its parent's client area, so it never covers the parent's frame
+    // or scroll bar, however far it reaches.
     for (const Window* c : w->children)
         if ((c->style & WS_VISIBLE) && !IsTransparentForClipping(c))
-            region = SubtractRect(region, WindowScreenRect(c));
+            region = SubtractRect(region, Intersect(WindowScreenRect(c), ClientScreenRect(w)));
     return region;
 }
 

@@ -496,6 +496,18 @@ std::string Text(HWND window) {
     return s;
 }
 
+std::vector<PaintedText> PaintedTexts(HWND window) {
+    // Only this window's own pending paint: reading a few words paints nothing else.
+    if (winsys::Window* pending = winsys::FromHandle(window); pending && IsVisibleChain(pending))
+        PaintWindowNow(pending);
+    std::vector<PaintedText> out;
+    if (const winsys::Window* w = winsys::FromHandle(window)) {
+        for (const auto& [at, text] : w->paintedTexts)
+            out.push_back({at, text});
+    }
+    return out;
+}
+
 int CheckState(HWND button) {
     return static_cast<int>(SendMessageA(button, BM_GETCHECK, 0, 0));
 }

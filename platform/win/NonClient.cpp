@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win/Desktop.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/Core.h"
 #include "platform/win/detail/Gdi.h"
@@ -184,7 +185,8 @@ namespace {
 void RedrawBar(Window* w, BOOL redraw) {
     if (redraw && (w->style & WS_VSCROLL)) {
         w->frameDirty = true;
-        if (IsVisibleChain(w))
+        // Headless, the bar is drawn when the screen is next read, like every other paint.
+        if (IsVisibleChain(w) && desktop::CurrentDisplay())
             DrawNonClient(w), w->frameDirty = false;
     }
 }

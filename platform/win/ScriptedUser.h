@@ -64,6 +64,13 @@ WIN_API bool ChooseMenu(HWND window, const std::vector<std::string>& path);
 WIN_API std::string Text(HWND window);
 WIN_API int CheckState(HWND button);  // BST_UNCHECKED, BST_CHECKED
 WIN_API int Selection(HWND combo);    // the selected index, -1 for none
+// The texts a window's last paint drew, in drawing order, each with the point it was drawn
+// at (client coordinates); the window's own pending paint is done first.
+struct PaintedText {
+    POINT at;
+    std::string text;
+};
+WIN_API std::vector<PaintedText> PaintedTexts(HWND window);
 
 }  // namespace user
 

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "platform/win/detail/Surface.h"
 #include <algorithm>
 
@@ -79,14 +81,17 @@ void ForEachClipped(const Clip& clip, const RECT& r, Fn&& fn) {
 
 void FillRegion(const Clip& clip, const RECT& r, COLORREF color) {
     ForEachClipped(clip, r, [&](const RECT& i) {
-        for (int y = i.top; y < i.bottom; ++y) {
-            BYTE* p = clip.surface->at(i.left, y);
-            for (int x = i.left; x < i.right; ++x, p += 3) {
-                p[0] = GetRValue(color);
-                p[1] = GetGValue(color);
-                p[2] = GetBValue(color);
-            }
+        // One row pixel by pixel, the others copied from it.
+        BYTE* first = clip.surface->at(i.left, i.top);
+        BYTE* p = first;
+        for (int x = i.left; x < i.right; ++x, p += 3) {
+            p[0] = GetRValue(color);
+            p[1] = GetGValue(color);
+            p[2] = GetBValue(color);
         }
+        const size_t bytes = static_cast<size_t>(i.right - i.left) * 3;
+        for (int y = i.top + 1; y < i.bottom; ++y)
+            std::memcpy(clip.surface->at(i.left, y), first, bytes);
     });
 }
 

@@ -106,6 +106,17 @@ std::vector<Line> BreakLines(Font& font, std::u32string_view text, UINT format, 
 
 }  // namespace
 
+// Keeps what a window shows in words; a window drawn outside its paints keeps the latest.
+static void NotePaintedText(const DeviceContext* dc, int x, int y, std::string_view text) {
+    constexpr std::size_t kKept = 1024;
+    Window* w = dc->memory ? nullptr : FromHandle(dc->hwnd);
+    if (!w)
+        return;
+    if (w->paintedTexts.size() >= kKept)
+        w->paintedTexts.erase(w->paintedTexts.begin());
+    w->paintedTexts.push_back({POINT{x, y}, std::string(text)});
+}
+
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
     DeviceContext* dc = DcFromHandle(hdc);
     if (!dc || !text)
@@ -113,6 +124,7 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int length) {
     if (length < 0)
         length = static_cast<int>(std::strlen(text));
     DrawLine(dc, x, y, DecodeText(std::string_view(text, length)), -1, nullptr);
+    NotePaintedText(dc, x, y, std::string_view(text, length));
     return TRUE;
 }
 
@@ -127,6 +139,8 @@ int DrawTextA(HDC hdc, LPCSTR text, int length, LPRECT rect, UINT format) {
     std::vector<Line> lines = BreakLines(*font, decoded, format, rect->right - rect->left);
     const int lineHeight = font->height();
     const int total = lineHeight * static_cast<int>(lines.size());
+    if (!(format & DT_CALCRECT))
+        NotePaintedText(dc, rect->left, rect->top, std::string_view(text, length));
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const Line& l : lines)

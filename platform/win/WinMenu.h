@@ -71,8 +71,8 @@ WIN_API BOOL DestroyAcceleratorTable(HACCEL table);
 // Turns a key-down message for hwnd's table into WM_COMMAND sent to hwnd; true when it did.
 WIN_API int TranslateAcceleratorA(HWND hwnd, HACCEL table, const MSG* msg);
 // The message loop of this window system is the system's own (modal loops included), so a
-// window hands its table to it: key-down messages to that top-level window or its children
-// are translated while it is enabled. Null removes it.
+// window hands its table to it: key-down messages to that top-level window, its children and
+// the windows it owns are translated while it is enabled. Null removes it.
 WIN_API BOOL SetWindowAccelerators(HWND hwnd, HACCEL table);
 
 // The state of a key as the input so far left it: the high bit set while it is down.

@@ -5,6 +5,7 @@
 #include "plugin/host/HostServices.h"
 #include "plugin/host/Menus.h"
 #include "plugin/host/Notifications.h"
+#include "plugin/resources/ToolWindowResources.h"
 #include "plugin/settings/SettingsStore.h"
 #include "sdk/HostCalls.h"
 
@@ -41,6 +42,7 @@ ASBool initPlugin() {
                               nullptr);
     AVAppRegisterNotification(kAVAppWillQuit, ext, sdk::makeCallback(ext, &onHostQuitting),
                               nullptr);
+    registerToolWindowResources(hostServices().instance);
     buildMenus();
     // The colour conversion tables are constants compiled in: nothing to fill.
     loadSettings();

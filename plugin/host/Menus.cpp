@@ -4,6 +4,7 @@
 #include "plugin/batch/ProcessCurrentFile.h"
 #include "plugin/host/AboutBox.h"
 #include "plugin/host/HostServices.h"
+#include "plugin/host/ToolWindowCommand.h"
 #include "plugin/toolwindow/ToolWindow.h"
 #include "sdk/HostCalls.h"
 
@@ -15,6 +16,10 @@ AVMenuItem newItem(const char* title, const char* name, AVMenu submenu = nullptr
 
 void onAbout(void*) {
     showAboutBox();
+}
+
+void onToolWindow(void*) {
+    openToolWindow();
 }
 
 void onProcessCurrentFile(void*) {
@@ -72,6 +77,7 @@ void buildMenus() {
 
     AVMenuItem toolWindow = newItem("Tool window", "KLOV:ORAlone");
     AVMenuAddMenuItem(orlenta, toolWindow, kAVAppendPosition);
+    AVMenuItemSetExecuteProc(toolWindow, sdk::makeCallback(ext, &onToolWindow), nullptr);
     AVMenuItemSetComputeEnabledProc(toolWindow, &toolWindowCanOpen, nullptr);
 
     AVMenuItem process = newItem("Process Current File", "KLOV:ORProcCurFile");

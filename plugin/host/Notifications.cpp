@@ -1,9 +1,12 @@
 #include "plugin/host/Notifications.h"
 
+#include "plugin/host/ToolWindowCommand.h"
 #include "plugin/settings/SettingsStore.h"
 
-// The tool window reopens here once it exists; until then there is nothing to do at start-up.
-void onHostStarted(void*) {}
+// The settings were loaded at initialisation, before this.
+void onHostStarted(void*) {
+    reopenToolWindow();
+}
 
 void onHostQuitting(void*) {
     saveSettings();

@@ -8,3 +8,4 @@ const DialogTemplate& aboutBoxTemplate();
 const DialogTemplate& pageRangeTemplate();
 const DialogTemplate& preferencesTemplate();
 const DialogTemplate& tiffOptionsTemplate();
+const DialogTemplate& thumbnailPrefsTemplate();

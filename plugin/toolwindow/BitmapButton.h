@@ -20,4 +20,13 @@ class BitmapButton : public CWnd {
     UINT normalBitmap = 0;
     UINT pressedBitmap = 0;
     UINT disabledBitmap = 0;
+
+  protected:
+    void OnPaint();
+    void OnLButtonDown(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnEnable(BOOL enable);
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -12,6 +12,7 @@
 #include "platform/mfc/Wnd.h"
 #include "plugin/images/PageImage.h"
 #include "plugin/toolwindow/BitmapButton.h"
+#include "plugin/toolwindow/HeldPageContent.h"
 #include "plugin/toolwindow/ImageInfoPanel.h"
 #include "plugin/toolwindow/ThumbnailPanel.h"
 #include "sdk/CoreTypes.h"
@@ -71,11 +72,24 @@ class ToolWindow : public CWnd {
     void OnSize(UINT type, int cx, int cy);
     void OnMove(int x, int y);
     void OnClose();
+    void OnDestroy();
     void OnTimer(UINT_PTR id);
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
 
   private:
+    // Places the caption, the grip and the children for the current client size.
     void layout();
+    void rememberPlacement();
+    RECT dragTarget(CPoint point) const;
+    bool onGrip(CPoint point) const;
 
     DECLARE_MESSAGE_MAP()
+
+  private:
+    // The page content the elements of pageImages belong to, held while pageImages is filled.
+    HeldPageContent heldContent_;
+    // Empties pageImages, then fills it from page (of doc) and holds the page's content.
+    void gatherPageImages(AVDoc doc, PDPage page);
+    // The page the panel shows is still the one in view, its content still held.
+    bool shownPageInView();
 };

@@ -102,6 +102,28 @@ const Row kRows[] = {
     // Commands that only look change nothing
     {"plugins",                                  0, "Loaded plug-in ",                    "=", ""},
     {"info {dir}/report.pdf",                    0, "{dir}/report.pdf: 10 pages\n",       "=", ""},
+    // Pictures and lists: their usage errors, a document that cannot be opened, a picture that
+    // cannot be written (nothing under its name)
+    {"help snapshot",                            0, "Usage: orlenta snapshot FILE.pdf -o SHOT.png", "=", ""},
+    {"list --help",                              0, "Usage: orlenta list FILE.pdf",       "=", ""},
+    {"snapshot {dir}/report.pdf",                2, "=",                                  "orlenta: snapshot needs -o SHOT.png", ""},
+    {"snapshot {dir}/report.pdf -o {dir}/x.png --select 0",
+                                                 2, "=",                                  "orlenta: --select counts from 1", "x.png"},
+    {"snapshot {dir}/report.pdf -o {dir}/x.png --page 11",
+                                                 2, "=",                                  "orlenta: --page 11: the document has 10 pages", "x.png"},
+    {"snapshot {dir}/none.pdf -o {dir}/x.png",   3, "=",                                  "orlenta: cannot open {dir}/none.pdf: there is no such file", "x.png"},
+    {"snapshot {dir}/report.pdf -o {dir}/nodir/x.png",
+                                                 1, "=",                                  "orlenta: cannot write {dir}/nodir/x.png: No such file or directory", "nodir"},
+    {"snapshot {dir}/report.pdf -o {dir}/shot.png --page 3",
+                                                 0, "=",                                  "=", ""},
+    {"list {dir}/report.pdf --pages 3-2",        2, "=",                                  "orlenta: --pages takes all, N, A-B or A-, not 3-2", ""},
+    {"list {dir}/report.pdf --pages 12",         2, "=",                                  "orlenta: --pages: the document has 10 pages", ""},
+    {"list {dir}/none.pdf",                      3, "=",                                  "orlenta: cannot open {dir}/none.pdf: there is no such file", ""},
+    {"list {dir}/locked.pdf --pages 3",          3, "=",                                  "orlenta: cannot open {dir}/locked.pdf: The file \"locked.pdf\" is protected by a password.", ""},
+    {"list {dir}/locked.pdf --pages 8 --password secret",
+                                                 0, "page image width",                   "=", ""},
+    {"snapshot {dir}/locked.pdf -o {dir}/x.png --password wrong",
+                                                 3, "=",                                  "orlenta: cannot open {dir}/locked.pdf: The password given for the file \"locked.pdf\" is not right.", "x.png"},
 };
 // clang-format on
 

@@ -173,10 +173,19 @@ TEST_F(Menus, AcceleratorsSendCommandsOnlyWithTheirModifiers) {
     user::KeyUp(VK_CONTROL);
     user::KeyPress(VK_NEXT);
     EXPECT_EQ(seen.commands, (std::vector<UINT>{kOpen, kQuit}));
+    // A floating window the owner owns is served by the owner's keys.
+    HWND floating = CreateWindowExA(0, "MenuOwner", "Floating", WS_POPUP | WS_CAPTION, 50, 50, 100,
+                                    80, owner, nullptr, nullptr, nullptr);
+    ShowWindow(floating, SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), floating);
+    user::KeyPress(VK_NEXT);
+    EXPECT_EQ(seen.commands.size(), 3u);
     // A disabled window's table is not used: a modal dialog above it has the keyboard.
     EnableWindow(owner, FALSE);
     user::KeyPress(VK_NEXT);
-    EXPECT_EQ(seen.commands.size(), 2u);
+    SetActiveWindow(owner);
+    user::KeyPress(VK_NEXT);
+    EXPECT_EQ(seen.commands.size(), 3u);
     DestroyAcceleratorTable(table);
 }
 

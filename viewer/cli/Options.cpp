@@ -19,6 +19,11 @@ Commands:
   preferences          show the stored preferences that extract starts from, or change
                        them (orlenta preferences --help)
   info FILE.pdf        list the pages of FILE and the images and other elements on each
+  list FILE.pdf        list every image as the tool window shows it, with what the host
+                       knows of it (orlenta list --help)
+  snapshot FILE.pdf -o SHOT.png
+                       save the desktop, with the tool window if asked, as a PNG picture
+                       (orlenta snapshot --help)
   plugins              load the plug-ins and say what became of each
   view [FILE.pdf]      show the host and its plug-ins on your display, FILE open if given
   help [COMMAND|host]  show this text, a command's help, or the host-testing options

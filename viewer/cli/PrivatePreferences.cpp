@@ -55,6 +55,10 @@ PrivatePreferences::PrivatePreferences(const std::string& storedFolder, bool cop
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
 }
 
+std::string PrivatePreferences::settingsFile() const {
+    return (fs::path(folder_) / kAppFolder / kSettingsFile).string();
+}
+
 bool PrivatePreferences::keepInto(const std::string& storedFolder, std::string& problem) const {
     const fs::path copy = fs::path(folder_) / kAppFolder / kSettingsFile;
     const fs::path stored = fs::path(storedFolder) / kAppFolder / kSettingsFile;

@@ -23,6 +23,8 @@ class PrivatePreferences {
     // Empty when the copy is in place; else why not.
     const std::string& problem() const { return problem_; }
     const std::string& folder() const { return folder_; }
+    // The copy of the preferences file the plug-in reads and writes in this run.
+    std::string settingsFile() const;
     // Puts the copy, as the plug-in left it, in place of the stored file, whole or not at all.
     bool keepInto(const std::string& storedFolder, std::string& problem) const;
 

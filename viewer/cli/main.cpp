@@ -8,9 +8,11 @@
 #include "viewer/cli/ExtractOptions.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/InfoCommand.h"
+#include "viewer/cli/ListCommand.h"
 #include "viewer/cli/Options.h"
 #include "viewer/cli/PreferencesCommand.h"
 #include "viewer/cli/PrivatePreferences.h"
+#include "viewer/cli/SnapshotCommand.h"
 #include "viewer/cli/ViewCommand.h"
 
 using namespace viewer::cli;
@@ -44,6 +46,10 @@ int showHelp(const std::vector<std::string>& topic) {
         std::fputs(kInfoUsage, stdout);
     } else if (topic.size() == 1 && topic[0] == "plugins") {
         std::fputs(kPluginsUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "snapshot") {
+        std::fputs(kSnapshotUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "list") {
+        std::fputs(kListUsage, stdout);
     } else if (topic.size() == 1 && topic[0] == "view") {
         std::fputs(kViewUsage, stdout);
     } else if (topic.size() == 1 && topic[0] == "host") {
@@ -85,6 +91,30 @@ int main(int argc, char** argv) {
     }
     if (command == "preferences") {
         return runPreferences(options->arguments, *options);
+    }
+    if (command == "snapshot") {
+        std::string problem;
+        auto snapshot = parseSnapshotOptions(options->arguments, problem);
+        if (!snapshot) {
+            return usageError(problem, command);
+        }
+        if (snapshot->help) {
+            std::fputs(kSnapshotUsage, stdout);
+            return kExitWritten;
+        }
+        return runSnapshot(*snapshot, *options);
+    }
+    if (command == "list") {
+        std::string problem;
+        auto list = parseListOptions(options->arguments, problem);
+        if (!list) {
+            return usageError(problem, command);
+        }
+        if (list->help) {
+            std::fputs(kListUsage, stdout);
+            return kExitWritten;
+        }
+        return runList(*list, *options);
     }
     if (command == "view") {
         return runView(options->arguments, *options);

@@ -208,13 +208,11 @@ AVCursor AVSysGetStandardCursor(ASInt32 cursorId) {
 }
 
 AVCursor AVSysGetCursor() {
-    HostApp& app = HostApp::instance();
-    return app.cursor() != nullptr ? app.cursor() : app.standardCursor(kAVArrowCursor);
+    return HostApp::instance().cursor();
 }
 
 void AVSysSetCursor(AVCursor cursor) {
-    HostApp& app = HostApp::instance();
-    app.setCursor(cursor != nullptr ? cursor : app.standardCursor(kAVArrowCursor));
+    HostApp::instance().setCursor(cursor);
 }
 
 ASProgressMonitor AVAppGetDocProgressMonitor(void** clientData) {

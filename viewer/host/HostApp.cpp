@@ -7,6 +7,9 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/win/Desktop.h"
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinUser.h"
 #include "sdk/HostException.h"
 #include "viewer/host/HostOps.h"
 #include "viewer/host/ImagePosition.h"
@@ -133,14 +136,16 @@ AVDoc HostApp::openDocument(const std::string& path, const std::string& password
     doc->pdDoc.file.path = doc->pdDoc.pdf->path();
     doc->view.doc = &doc->pdDoc;
     activeDoc_ = std::move(doc);
+    InvalidateRect(mainWindow(), nullptr, FALSE);
     return activeDoc_.get();
 }
 
 void HostApp::closeDocument() {
     activeDoc_.reset();
+    InvalidateRect(mainWindow(), nullptr, FALSE);
 }
 
-void HostApp::setCurrentPage(int pageIndex) {
+void HostApp::goToPage(int pageIndex) {
     if (!activeDoc_) {
         throw ASException(kASErrBadParameter, "no document is open");
     }
@@ -150,7 +155,12 @@ void HostApp::setCurrentPage(int pageIndex) {
                                                   " is not in the document (it has " +
                                                   std::to_string(count) + " pages)");
     }
-    activeDoc_->view.pageIndex = pageIndex;
+    AVPageViewRec& view = activeDoc_->view;
+    if (view.pageIndex != pageIndex) {
+        view.pageIndex = pageIndex;
+        view.scrollX = view.scrollY = 0;
+    }
+    InvalidateRect(mainWindow(), nullptr, FALSE);
 }
 
 void HostApp::notify(ASInt32 selector) {
@@ -226,14 +236,51 @@ void HostApp::endModal() {
     }
 }
 
+namespace {
+
+// The window system's cursor for a host cursor number: the busy cursor is the hourglass,
+// every other number the arrow.
+HCURSOR platformCursor(ASInt32 id) {
+    return LoadCursorA(nullptr, id == kAVBusyCursor ? IDC_WAIT : IDC_ARROW);
+}
+
+}  // namespace
+
 AVCursor HostApp::standardCursor(ASInt32 id) {
     for (const auto& c : cursors_) {
         if (c->id == id) {
             return c.get();
         }
     }
-    cursors_.push_back(std::make_unique<AVCursorRec>(AVCursorRec{id}));
+    cursors_.push_back(std::make_unique<AVCursorRec>(AVCursorRec{id, platformCursor(id)}));
     return cursors_.back().get();
+}
+
+AVCursor HostApp::cursor() {
+    // Whatever set the window system's cursor (a window class's own, say) is the cursor now.
+    HCURSOR now = GetCursor();
+    if (now == nullptr) {
+        return standardCursor(kAVArrowCursor);
+    }
+    for (const auto& c : cursors_) {
+        if (c->platform == now) {
+            return c.get();
+        }
+    }
+    cursors_.push_back(std::make_unique<AVCursorRec>(AVCursorRec{-1, now}));
+    return cursors_.back().get();
+}
+
+void HostApp::setCursor(AVCursor cursor) {
+    if (cursor == nullptr) {
+        cursor = standardCursor(kAVArrowCursor);
+    }
+    SetCursor(cursor->platform);
+    // A display shows the pointer as it is now, even while the host stays busy.
+    if (desktop::Display* display = desktop::CurrentDisplay()) {
+        desktop::UpdateAll();
+        display->Present();
+    }
 }
 
 bool HostApp::guarded(const char* what, const std::function<void()>& call) {

@@ -68,7 +68,10 @@ class HostApp {
     AVDoc openDocument(const std::string& path, const std::string& password = "");
     void closeDocument();
     AVDoc activeDoc() const { return activeDoc_.get(); }
-    void setCurrentPage(int pageIndex);
+    // Shows another page (zero-based) at the top of the view; raises for a page the document
+    // does not have. A plug-in sees the change as a new AVPageViewGetPage handle.
+    void goToPage(int pageIndex);
+    void setCurrentPage(int pageIndex) { goToPage(pageIndex); }
     // The page most recently acquired by a plug-in (zero-based), -1 before any.
     int lastAcquiredPage() const { return lastAcquiredPage_; }
     void noteAcquiredPage(int pageIndex) { lastAcquiredPage_ = pageIndex; }
@@ -118,9 +121,10 @@ class HostApp {
     void beginModal(AVWindow window);
     void endModal();
     int modalDepth() const { return modalDepth_; }
+    // Host cursors stand for the window system's: setting one shows it at once.
     AVCursor standardCursor(ASInt32 id);
-    AVCursor cursor() const { return cursor_; }
-    void setCursor(AVCursor cursor) { cursor_ = cursor; }
+    AVCursor cursor();
+    void setCursor(AVCursor cursor);
     std::set<HWND>& modelessDialogs() { return modeless_; }
 
     // Calls into plug-ins go through here: a host exception raised inside is caught and
@@ -154,7 +158,6 @@ class HostApp {
     std::vector<std::unique_ptr<AVWindowRec>> windows_;
     int modalDepth_ = 0;
     std::vector<std::unique_ptr<AVCursorRec>> cursors_;
-    AVCursor cursor_ = nullptr;
     std::set<HWND> modeless_;
     std::unique_ptr<HostMenuBar> menuBarWindow_;  // last: goes before the records it shows
 };

@@ -54,14 +54,27 @@ struct PDDocRec {
     PDPageRec& page(int index);
 };
 
+// The last drawing of the visible part of a page, kept until the page, the zoom, the scroll
+// position or the window's size changes.
+struct PageRendering {
+    int pageIndex = -1;
+    double zoom = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;  // the area drawn, in device units
+    viewer::pdf::RgbRaster raster;
+    bool valid = false;
+};
+
 struct AVPageViewRec {
     PDDocRec* doc = nullptr;
     int pageIndex = 0;
     double zoom = 1.0;
+    // The main window's client area in device units, refreshed from the window on every use.
     AVRect aperture{0, 0, 800, 600};
     double scrollX = 0, scrollY = 0;  // device offset of the aperture's top-left corner
     int drawCount = 0;
+    int renderCount = 0;  // how often the page was drawn afresh
     std::vector<AVRect> invertedRects;
+    PageRendering rendering;
 };
 
 struct AVDocRec {
@@ -102,8 +115,11 @@ struct AVWindowRec {
     HWND platformThing = nullptr;
 };
 
+struct HCURSOR__;
+
 struct AVCursorRec {
-    ASInt32 id = 0;
+    ASInt32 id = 0;  // the standard cursor's number, -1 for a cursor set by other means
+    HCURSOR__* platform = nullptr;
 };
 
 // Content elements are the PDF layer's own objects, seen through opaque handles.

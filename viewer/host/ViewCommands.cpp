@@ -6,6 +6,7 @@
 
 #include "platform/win/WinUser.h"
 #include "viewer/host/HostApp.h"
+#include "viewer/host/PageView.h"
 
 namespace viewer::view {
 
@@ -45,14 +46,9 @@ void changed() {
     refreshTitle();
 }
 
+// The page view's own rule: the aperture is the client area, scrolled no further than the page.
 void clampScroll(AVPageViewRec& v) {
-    double w, h;
-    pageSize(v, w, h);
-    const RECT area = viewArea();
-    const double spareX = w * v.zoom - (area.right - area.left);
-    const double spareY = h * v.zoom - (area.bottom - area.top);
-    v.scrollX = std::clamp(v.scrollX, 0.0, std::max(0.0, spareX));
-    v.scrollY = std::clamp(v.scrollY, 0.0, std::max(0.0, spareY));
+    syncPageView(v, HostApp::instance().mainWindow());
 }
 
 void setZoom(AVPageViewRec& v, double zoom) {
@@ -68,10 +64,7 @@ void goToPage(int pageIndex) {
     if (v == nullptr || pageIndex < 0 || pageIndex >= v->doc->pdf->pageCount()) {
         return;
     }
-    if (pageIndex != v->pageIndex) {
-        HostApp::instance().setCurrentPage(pageIndex);
-        v->scrollX = v->scrollY = 0;
-    }
+    HostApp::instance().goToPage(pageIndex);
     changed();
 }
 

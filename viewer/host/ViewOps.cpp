@@ -1,59 +1,51 @@
 // AcroView's document views: the active document, its page view, zoom, scrolling and the
-// mapping from page space to device space.
+// mapping from page space to device space (see PageView.h).
 #include <algorithm>
 #include <cmath>
 
+#include "platform/win/Desktop.h"
+#include "platform/win/WinGdi.h"
+#include "platform/win/WinUser.h"
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
+#include "viewer/host/PageView.h"
 
 namespace viewer::hostops {
 
 namespace {
 
+// A view of the open document, with its aperture taken from the main window now.
 AVPageView requiredView(AVPageView view, const char* op) {
     if (view == nullptr || view->doc == nullptr) {
         throw ASException(kASErrBadParameter, std::string(op) + ": no page view");
     }
+    syncPageView(*view, HostApp::instance().mainWindow());
     return view;
 }
 
-struct DevicePoint {
-    double x, y;
-};
-
-// Page space (points, y up) to device space of the view: crop box corner at the origin,
-// turned by the page's rotation, scaled by the zoom, moved by the scroll position.
-DevicePoint toDevice(const AVPageViewRec& view, double x, double y) {
-    const pdf::PdfDocument& pdf = *view.doc->pdf;
-    pdf::PageBox box = pdf.pageBox(view.pageIndex);
-    double w = box.x1 - box.x0;
-    double h = box.y1 - box.y0;
-    double u = x - box.x0;  // from the left edge
-    double v = box.y1 - y;  // from the top edge
-    double ru = u, rv = v;
-    switch (pdf.pageRotation(view.pageIndex)) {
-        case 90:
-            ru = h - v;
-            rv = u;
-            break;
-        case 180:
-            ru = w - u;
-            rv = h - v;
-            break;
-        case 270:
-            ru = v;
-            rv = w - u;
-            break;
-        default:
-            break;
+// A device coordinate as a whole unit; values from an absurd page box stop at the limit.
+ASInt32 toDeviceUnit(double v) {
+    if (!std::isfinite(v)) {
+        return v > 0 ? 1000000000 : -1000000000;
     }
-    return {view.aperture.left + ru * view.zoom - view.scrollX,
-            view.aperture.top + rv * view.zoom - view.scrollY};
+    return static_cast<ASInt32>(std::clamp(std::floor(v + 0.5), -1e9, 1e9));
 }
 
-ASInt32 toDeviceUnit(double v) {
-    return static_cast<ASInt32>(std::clamp(std::floor(v + 0.5), -1e9, 1e9));
+// The scroll that shows [low, high) of a device axis within [apLow, apHigh): none when it is
+// visible, centred when it fits, else the favoured edge.
+double scrollToShow(double low, double high, double apLow, double apHigh, bool favorLow) {
+    if (low >= apLow && high <= apHigh) {
+        return 0;
+    }
+    if (high - low <= apHigh - apLow) {
+        return (low + high) / 2 - (apLow + apHigh) / 2;
+    }
+    return favorLow ? low - apLow : high - apHigh;
+}
+
+void repaint() {
+    InvalidateRect(HostApp::instance().mainWindow(), nullptr, FALSE);
 }
 
 }  // namespace
@@ -92,11 +84,23 @@ void AVPageViewGetAperture(AVPageView view, AVRect* aperture) {
     }
 }
 
-void AVPageViewZoomTo(AVPageView view, AVZoomType, ASFixed scale) {
+void AVPageViewZoomTo(AVPageView view, AVZoomType type, ASFixed scale) {
     requiredView(view, "AVPageViewZoomTo");
-    if (scale > 0) {
-        view->zoom = fixedToDouble(scale);
+    // Only a fixed scale is served; a scale of zero or less is no zoom at all, and the rest
+    // is held to what the view can show.
+    if (type != kAVZoomNoVary || scale <= 0) {
+        return;
     }
+    const double zoom = std::clamp(fixedToDouble(scale), kMinZoom, kMaxZoom);
+    if (zoom == view->zoom) {
+        return;
+    }
+    // The page point at the aperture's top-left corner stays there.
+    view->scrollX *= zoom / view->zoom;
+    view->scrollY *= zoom / view->zoom;
+    view->zoom = zoom;
+    clampScroll(*view);
+    repaint();
 }
 
 void AVPageViewRectToDevice(AVPageView view, const ASFixedRect* pageRect, AVRect* deviceRect) {
@@ -104,32 +108,55 @@ void AVPageViewRectToDevice(AVPageView view, const ASFixedRect* pageRect, AVRect
     if (pageRect == nullptr || deviceRect == nullptr) {
         throw ASException(kASErrBadParameter, "AVPageViewRectToDevice: no rectangle");
     }
-    DevicePoint a = toDevice(*view, fixedToDouble(pageRect->left), fixedToDouble(pageRect->top));
-    DevicePoint b =
-        toDevice(*view, fixedToDouble(pageRect->right), fixedToDouble(pageRect->bottom));
-    *deviceRect = {toDeviceUnit(std::min(a.x, b.x)), toDeviceUnit(std::min(a.y, b.y)),
-                   toDeviceUnit(std::max(a.x, b.x)), toDeviceUnit(std::max(a.y, b.y))};
+    const pdf::Matrix m = viewPageToDevice(*view);
+    const double x0 = fixedToDouble(pageRect->left), x1 = fixedToDouble(pageRect->right);
+    const double y0 = fixedToDouble(pageRect->top), y1 = fixedToDouble(pageRect->bottom);
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (DevicePoint p : {apply(m, x0, y0), apply(m, x1, y0), apply(m, x1, y1), apply(m, x0, y1)}) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    *deviceRect = {toDeviceUnit(minX), toDeviceUnit(minY), toDeviceUnit(maxX), toDeviceUnit(maxY)};
 }
 
-void AVPageViewScrollToRect(AVPageView view, const AVRect* rect, ASBool, ASBool, ASInt16 margin) {
+void AVPageViewScrollToRect(AVPageView view, const AVRect* rect, ASBool favorLeft, ASBool favorTop,
+                            ASInt16 margin) {
     requiredView(view, "AVPageViewScrollToRect");
     if (rect == nullptr) {
         throw ASException(kASErrBadParameter, "AVPageViewScrollToRect: no rectangle");
     }
-    // Bring the rectangle's top-left corner (less the margin) to the aperture's.
-    view->scrollX += rect->left - margin - view->aperture.left;
-    view->scrollY += rect->top - margin - view->aperture.top;
+    const AVRect ap = view->aperture;
+    const double left = std::min(rect->left, rect->right) - static_cast<double>(margin);
+    const double right = std::max(rect->left, rect->right) + static_cast<double>(margin);
+    const double top = std::min(rect->top, rect->bottom) - static_cast<double>(margin);
+    const double bottom = std::max(rect->top, rect->bottom) + static_cast<double>(margin);
+    view->scrollX += scrollToShow(left, right, ap.left, ap.right, favorLeft != 0);
+    view->scrollY += scrollToShow(top, bottom, ap.top, ap.bottom, favorTop != 0);
+    clampScroll(*view);
+    repaint();
 }
 
 void AVPageViewDrawNow(AVPageView view) {
     ++requiredView(view, "AVPageViewDrawNow")->drawCount;
+    RedrawWindow(HostApp::instance().mainWindow(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void AVPageViewInvertRect(AVPageView view, const AVRect* rect, ASBool) {
     requiredView(view, "AVPageViewInvertRect");
-    if (rect != nullptr) {
-        view->invertedRects.push_back(*rect);
+    if (rect == nullptr) {
+        return;
     }
+    view->invertedRects.push_back(*rect);
+    // On what the screen shows now: a paint still pending would cover the mark again.
+    desktop::UpdateAll();
+    HWND window = HostApp::instance().mainWindow();
+    HDC dc = GetDC(window);
+    const RECT r = deviceToClient(*view, *rect);
+    InvertRect(dc, &r);
+    ReleaseDC(window, dc);
 }
 
 }  // namespace viewer::hostops

@@ -1,5 +1,6 @@
 #include "viewer/pdf/ImageReader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "viewer/pdf/ColorSpaceReader.h"
@@ -29,6 +30,21 @@ std::string lastFilter(pdf_obj* dict) {
         filter = n > 0 ? obj::arrayItem(filter, n - 1) : nullptr;
     }
     return obj::name(filter).value_or("");
+}
+
+// Every filter of the chain, outermost first; a name the chain cannot hold is shown as "?".
+std::vector<std::string> filterChain(pdf_obj* dict) {
+    pdf_obj* filter = obj::get(dict, "Filter", "F");
+    std::vector<std::string> chain;
+    if (obj::isArray(filter)) {
+        const int n = obj::arrayLength(filter);
+        for (int i = 0; i < n && i < 64; ++i) {
+            chain.push_back(obj::name(obj::arrayItem(filter, i)).value_or("?"));
+        }
+    } else if (filter != nullptr) {
+        chain.push_back(obj::name(filter).value_or("?"));
+    }
+    return chain;
 }
 
 // The colour space a JPEG 2000 codestream declares, for images whose dictionary has none.
@@ -80,6 +96,7 @@ void readCommonAttributes(ImageElement& image, pdf_obj* dict, pdf_obj* resources
     image.stencil = boolEntry(dict, "ImageMask", "IM");
     image.interpolate = boolEntry(dict, "Interpolate", "I");
     image.intent = obj::name(obj::get(dict, "Intent")).value_or("");
+    image.filters = filterChain(dict);
 
     pdf_obj* decode = obj::get(dict, "Decode", "D");
     if (obj::isArray(decode)) {
@@ -147,6 +164,11 @@ std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* 
     auto image = std::make_unique<ImageElement>();
     image->external = true;
     readCommonAttributes(*image, xobject, resources);
+    image->objectNumber = obj::objectNumber(xobject);
+    pdf_obj* length = obj::get(xobject, "Length");
+    if (obj::isNumber(length) && obj::real(length) > 0) {
+        image->storedLength = static_cast<std::uint64_t>(std::min(obj::real(length), 1e18));
+    }
     bool jpx = lastFilter(xobject) == "JPXDecode";
     if (jpx && !image->stencil) {
         image->bitsPerComponent = 8;  // delivered as MuPDF decodes it

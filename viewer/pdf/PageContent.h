@@ -75,6 +75,9 @@ struct ImageElement : Element {
     std::string intent;                        // /Intent, empty when absent
     std::optional<ColorSpaceDesc> colorSpace;  // absent for a stencil mask
     std::uint64_t dataLength = 0;              // ceil(width * components * bpc / 8) * height
+    int objectNumber = 0;                      // of an image XObject; 0 for inline data
+    std::vector<std::string> filters;          // the /Filter chain, outermost first
+    std::uint64_t storedLength = 0;            // the stream's /Length: bytes as stored
     std::shared_ptr<const ImageSource> source;
     // Why the samples are refused (a damaged colour space, a limit passed); openSamples then
     // throws it. Empty for an image whose samples can be read.

@@ -7,6 +7,7 @@
 #include "viewer/pdf/ContentWalker.h"
 #include "viewer/pdf/DocumentRef.h"
 #include "viewer/pdf/PageList.h"
+#include "viewer/pdf/PageRenderer.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -52,6 +53,11 @@ class MuPdfDocument final : public PdfDocument {
         return walkPageContent(doc_, pageObject(pageIndex));
     }
 
+    RgbRaster renderPage(int pageIndex, const Matrix& toPixels, int width,
+                         int height) const override {
+        return renderPageObject(doc_, pageObject(pageIndex), toPixels, width, height);
+    }
+
   private:
     pdf_obj* pageObject(int pageIndex) const {
         if (pageIndex < 0 || pageIndex >= pageCount()) {
@@ -79,6 +85,10 @@ class MuPdfDocument final : public PdfDocument {
 };
 
 }  // namespace
+
+RgbRaster PdfDocument::renderPage(int, const Matrix&, int, int) const {
+    throw PdfError("this document cannot be drawn");
+}
 
 std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path,
                                                const std::string& password) {

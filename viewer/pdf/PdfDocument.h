@@ -7,6 +7,7 @@
 #include <string>
 
 #include "viewer/pdf/PageContent.h"
+#include "viewer/pdf/RgbRaster.h"
 
 namespace viewer::pdf {
 
@@ -36,6 +37,10 @@ class PdfDocument {
     // Parses the page's content streams into the element tree. Damaged content gives the
     // elements found before the damage.
     virtual std::unique_ptr<PageContent> loadContent(int pageIndex) const = 0;
+    // Draws the page's content through toPixels (page space to raster pixels) onto a white
+    // raster of width x height (see renderPageObject). A document that cannot draw throws.
+    virtual RgbRaster renderPage(int pageIndex, const Matrix& toPixels, int width,
+                                 int height) const;
 };
 
 }  // namespace viewer::pdf

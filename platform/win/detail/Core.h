@@ -60,6 +60,9 @@ struct Window {
     bool frameDirty = false;
     RECT update{};
     bool destroyed = false;
+    // The texts drawn on the window since its last paint began, where they were drawn (the
+    // device context's coordinates), for a scripted user reading what the screen shows.
+    std::vector<std::pair<POINT, std::string>> paintedTexts;
 };
 
 struct Desktop {
