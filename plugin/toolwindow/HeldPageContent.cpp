@@ -33,3 +33,12 @@ void HeldPageContent::release() {
         PDPageRelease(page);
     }
 }
+
+void HeldPageContent::forget() {
+    if (content_ != nullptr) {
+        ++generation_;
+    }
+    doc_ = nullptr;
+    page_ = nullptr;
+    content_ = nullptr;
+}

@@ -21,6 +21,11 @@ class HeldPageContent {
     // document that has gone took its pages and contents with it, so they are only forgotten.
     void release();
 
+    // Drops what is held without a word to the host, for a window going down with its owner:
+    // the host, its document with it, may be half gone, and a stale handle must not outlive
+    // it to be released into a later document.
+    void forget();
+
     bool held() const { return content_ != nullptr; }
     AVDoc document() const { return doc_; }
     // Changes with every acquire and release: a caller that ran a dialog in between can tell

@@ -86,7 +86,11 @@ void ToolWindow::refresh() {
         std::vector<ThumbnailSize> sizes;
         sizes.reserve(pageImages.size());
         for (const PageImage& image : pageImages) {
-            sizes.push_back(shownSize(image, settings()));
+            try {
+                sizes.push_back(shownSize(image, settings()));
+            } catch (const ASException&) {
+                sizes.push_back(ThumbnailSize{0, 0});  // no length known: nothing is read
+            }
         }
         thumbnailPanel.populate(sizes);  // every row at once, before any thumbnail exists
         if (pageImages.empty()) {

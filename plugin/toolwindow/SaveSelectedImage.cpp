@@ -1,8 +1,11 @@
 // The save button: the selected image to one file the user names.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "platform/win/WinDialog.h"
 #include "plugin/host/HostModal.h"
 #include "plugin/host/HostServices.h"
 #include "plugin/images/HostProgress.h"
@@ -29,6 +32,18 @@ bool endsWithIgnoringCase(const std::string& text, const std::string& tail) {
                return std::tolower(static_cast<unsigned char>(a)) ==
                       std::tolower(static_cast<unsigned char>(b));
            });
+}
+
+// The dialog asked before replacing the name as typed; a name that gained its extension only
+// afterwards may still be a file the user has, which is not replaced without asking.
+bool mayWrite(const std::string& path, bool extended, HWND owner) {
+    std::error_code error;
+    if (!extended || !std::filesystem::exists(path, error)) {
+        return true;
+    }
+    const std::string question = path + " already exists.\nDo you want to replace it?";
+    return MessageBoxA(owner, question.c_str(), "Confirm Save As",
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 // The host's progress indication for the length of one write, ended on every way out.
@@ -81,18 +96,21 @@ void ToolWindow::saveSelectedImage() {
     std::string path = dialog.GetPathName();
     const bool tiff = s.saveFormat == 1;
     SaveFlags flags = kSaveThumbnail;  // a single PSD save always embeds one
+    const char* extension = tiff ? ".tif" : ".psd";
+    const bool extended = !endsWithIgnoringCase(path, extension);
+    if (extended) {
+        path += extension;
+    }
+    if (!mayWrite(path, extended, hostServices().mainWindow)) {
+        return;
+    }
     if (tiff) {
-        if (!endsWithIgnoringCase(path, ".tif")) {
-            path += ".tif";
-        }
         TiffOptionsDialog options(owner);
         if (runHostModal([&] { return options.DoModal(); }) != IDOK) {
             return;
         }
         flags = (options.byteOrder == 0 ? kSaveLittleEndian : 0) |
                 (options.thumbnail == 1 ? kSaveThumbnail : 0);
-    } else if (!endsWithIgnoringCase(path, ".psd")) {
-        path += ".psd";
     }
     // The refresh timer keeps running while the dialogs are up: when it replaced the list,
     // the image the user chose is no longer at hand.

@@ -28,7 +28,7 @@ constexpr UINT kSaveCommand = 1100;
 constexpr UINT kLocateCommand = 9000;
 constexpr UINT kPrefsCommand = 9001;
 
-// The inner rectangle's top (3 + caption) and the offsets of the panels from its edges.
+// The inner rectangle, inside the border and below the caption, is (3, 16, W - 3, H - 3).
 constexpr int kInnerTop = 16;
 constexpr int kFrameInset = 3;
 
@@ -363,6 +363,8 @@ void ToolWindow::OnDestroy() {
     canOpen_ = true;
     lastPage = nullptr;
     dragMode = 0;
+    pageImages.clear();  // a close has emptied the list already; an owner going down has not
+    heldContent_.forget();
     CWnd::OnDestroy();
 }
 

@@ -100,5 +100,30 @@ TEST_F(InfoPanelTest, AnEmptiedStripKeepsItsLabels) {
     EXPECT_GT(inkIn(9, 36, 30, 40), 0);  // "Color:"
 }
 
+// With thumbnails not shown, every row carries the missing-thumbnail picture instead.
+TEST_F(InfoPanelTest, RowsWithoutThumbnailsShowThePlaceholder) {
+    settings().thumbnailMode = 1;
+    PageRecipe page;
+    page.images.push_back({samplesImage(64, 64), "64 0 0 64 10 10"});
+    page.images.push_back({samplesImage(64, 64), "64 0 0 64 100 10"});
+    open(writePdf(dir_.file("placeholders.pdf"), {page}));
+    window_.refresh();
+    ASSERT_EQ(window_.thumbnailPanel.cells.size(), 2u);
+    desktop::SaveWindowPng(window_.m_hWnd,
+                           std::string(TOOLWINDOW_ARTIFACT_DIR) + "/placeholders.png");
+    // The unselected row's body is the highlight colour except where the picture stands.
+    RECT row{};
+    window_.thumbnailPanel.cells[1]->GetWindowRect(&row);
+    const COLORREF body = GetSysColor(COLOR_BTNHIGHLIGHT);
+    int picture = 0;
+    for (int y = row.top + 4; y < row.top + 40; ++y) {
+        for (int x = row.left + 37; x < row.left + 92; ++x) {
+            picture += desktop::ScreenPixel(x, y) != body;
+        }
+    }
+    EXPECT_GT(picture, 100);
+    EXPECT_EQ(desktop::ScreenPixel(row.left + 120, row.top + 20), body);
+}
+
 }  // namespace
 }  // namespace toolwindowtest

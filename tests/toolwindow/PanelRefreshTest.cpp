@@ -129,9 +129,11 @@ TEST_F(PanelRefreshTest, APageWithoutImagesEmptiesEverything) {
     open(writePdf(dir_.file("empty.pdf"), {withImages, PageRecipe{}}));
     window_.refresh();
     ASSERT_EQ(window_.thumbnailPanel.cells.size(), 1u);
+    EXPECT_TRUE(window_.saveButton.IsWindowEnabled());
 
     host_->app().setCurrentPage(1);
     window_.refresh();
+    EXPECT_FALSE(window_.saveButton.IsWindowEnabled());
     EXPECT_TRUE(window_.pageImages.empty());
     EXPECT_TRUE(window_.thumbnailPanel.cells.empty());
     EXPECT_FALSE(window_.thumbnailPanel.scrollEnabled);
@@ -163,6 +165,126 @@ TEST_F(PanelRefreshTest, ThePageContentIsHeldWhileItsImagesAreListed) {
     EXPECT_EQ(pageRecord(1).contentRefs, 0);
     EXPECT_EQ(pageRecord(1).refs, 0);
     EXPECT_EQ(window_.lastPage, nullptr);
+}
+
+// The frame's timer drives the refresh; rolled up, a tick on another page empties the list,
+// and after unrolling the next tick fills it for the page then in view.
+TEST_F(PanelRefreshTest, TicksFollowThePageAndARolledUpWindowIsEmptied) {
+    PageRecipe one, two;
+    one.images.push_back({samplesImage(40, 40), "100 0 0 100 10 10"});
+    two.images = {one.images[0], one.images[0]};
+    open(writePdf(dir_.file("ticks.pdf"), {one, two}));
+    desktop::AdvanceClock(300);
+    EXPECT_EQ(window_.thumbnailPanel.cells.size(), 1u);
+
+    window_.toggleCollapsed();
+    desktop::AdvanceClock(300);
+    EXPECT_EQ(window_.thumbnailPanel.cells.size(), 1u);  // same page: kept, hidden
+    host_->app().setCurrentPage(1);
+    desktop::AdvanceClock(300);
+    EXPECT_TRUE(window_.thumbnailPanel.cells.empty());
+    EXPECT_EQ(pageRecord(0).contentRefs, 0);
+
+    window_.toggleCollapsed();
+    desktop::AdvanceClock(300);
+    EXPECT_EQ(window_.thumbnailPanel.cells.size(), 2u);
+}
+
+// Sizes from the PDF are not to be believed: an image claiming two billion pixels a side with
+// a few bytes of data, and one whose data are not Flate at all, cost the list nothing but
+// their thumbnails.
+TEST_F(PanelRefreshTest, AbsurdAndDamagedImagesLeaveTheRestOfTheListIntact) {
+    testsupport::PdfBuilder pdf;
+    const std::string good = pdf.addImage(samplesImage(40, 40));
+    const std::string huge = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 2000000000 /Height 2000000000 "
+        "/ColorSpace /DeviceRGB /BitsPerComponent 8 >>",
+        "abc");
+    const std::string damaged = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 30 /Height 30 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /FlateDecode >>",
+        "this is not deflated");
+    pdf.addPage(
+        "q 10 0 0 10 0 0 cm /A Do Q q 10 0 0 10 20 0 cm /B Do Q q 10 0 0 10 40 0 cm /C Do Q",
+        testsupport::resources({{"A", good}, {"B", huge}, {"C", damaged}}));
+    pdf.save(dir_.file("hostile.pdf"));
+    open(dir_.file("hostile.pdf").string());
+    window_.refresh();
+    ASSERT_FALSE(window_.pageImages.empty());
+    EXPECT_EQ(window_.pageImages.size(), window_.thumbnailPanel.cells.size());
+    EXPECT_EQ(window_.infoPanel.widthText, "40 pix");
+    EXPECT_FALSE(window_.thumbnailPanel.cells[0]->rgb.empty());
+    for (std::size_t i = 1; i < window_.thumbnailPanel.cells.size(); ++i) {
+        clickRow(static_cast<int>(i));
+        EXPECT_EQ(window_.thumbnailPanel.selectedIndex, i);
+    }
+}
+
+// A window that goes down with its owner (the host quitting) keeps no element of the page,
+// so nothing stale is released into whatever document the next opening finds.
+TEST_F(PanelRefreshTest, AWindowDestroyedWithItsOwnerKeepsNoImages) {
+    PageRecipe page;
+    page.images.push_back({samplesImage(40, 40), "100 0 0 100 10 10"});
+    open(writePdf(dir_.file("owner.pdf"), {page}));
+    window_.refresh();
+    ASSERT_FALSE(window_.pageImages.empty());
+    window_.DestroyWindow();
+    EXPECT_TRUE(window_.pageImages.empty());
+    EXPECT_EQ(window_.lastPage, nullptr);
+    host_->app().closeDocument();
+    window_.create(host_->app().mainWindow());
+    window_.refresh();  // no document: nothing held is touched
+    EXPECT_TRUE(window_.pageImages.empty());
+}
+
+// The wheel over a row reaches the list through the tool window: one row per notch.
+TEST_F(PanelRefreshTest, TheWheelOverARowScrollsTheList) {
+    PageRecipe page;
+    for (int i = 0; i < 10; ++i) {
+        page.images.push_back({samplesImage(20, 20), "20 0 0 20 10 10"});
+    }
+    open(writePdf(dir_.file("wheel.pdf"), {page}));
+    window_.refresh();
+    RECT row{};
+    window_.thumbnailPanel.cells[1]->GetWindowRect(&row);
+    user::Wheel(POINT{row.left + 60, row.top + 20}, -120);
+    EXPECT_EQ(window_.thumbnailPanel.scrollOffset, 43);
+    user::Wheel(POINT{row.left + 60, row.top + 20}, 120);
+    EXPECT_EQ(window_.thumbnailPanel.scrollOffset, 0);
+}
+
+// The user scrolls down, then drags the grip until every row fits: the first row is back at
+// the top and the scroll bar is off.
+TEST_F(PanelRefreshTest, EnlargingTheWindowAfterScrollingShowsTheFirstRow) {
+    PageRecipe page;
+    for (int i = 0; i < 10; ++i) {
+        page.images.push_back({samplesImage(20, 20), "20 0 0 20 10 10"});
+    }
+    open(writePdf(dir_.file("enlarge.pdf"), {page}));
+    window_.refresh();
+    ThumbnailPanel& panel = window_.thumbnailPanel;
+    RECT row{};
+    panel.cells[1]->GetWindowRect(&row);
+    for (int notch = 0; notch < 3; ++notch) {
+        user::Wheel(POINT{row.left + 60, row.top + 20}, -120);
+    }
+    ASSERT_EQ(panel.scrollOffset, 129);
+
+    RECT frame{};
+    window_.GetWindowRect(&frame);
+    const POINT grip{frame.right - frame.left - 6, frame.bottom - frame.top - 6};
+    user::Drag(window_.m_hWnd, grip, POINT{grip.x, grip.y + 300});
+    desktop::PumpMessages();
+
+    RECT client{};
+    panel.GetClientRect(&client);
+    ASSERT_GE(client.bottom, panel.contentHeight);
+    EXPECT_EQ(panel.scrollOffset, 0);
+    EXPECT_FALSE(panel.scrollEnabled);
+    RECT first{};
+    panel.cells[0]->GetWindowRect(&first);
+    panel.ScreenToClient(&first);
+    EXPECT_EQ(first.top, -1);
 }
 
 // A document closed under a filled list took its pages with it: the next tick empties the

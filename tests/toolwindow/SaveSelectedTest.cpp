@@ -10,6 +10,8 @@
 #include "plugin/toolwindow/NameStem.h"
 #include "tests/support/Subprocess.h"
 
+using testsupport::writeFileBytes;
+
 namespace toolwindowtest {
 namespace {
 
@@ -80,8 +82,9 @@ class SaveSelectedTest : public ToolWindowTest {
         window_.refresh();
     }
 
+    // The user clicks the save button; its command runs the save to its end.
     void pressSave() {
-        window_.SendMessage(WM_COMMAND, MAKEWPARAM(1100, 0), 0);
+        ASSERT_TRUE(user::Click(window_.saveButton.m_hWnd));
         desktop::PumpMessages();
     }
 
@@ -215,6 +218,36 @@ TEST_F(SaveSelectedTest, CancellingTheTiffOptionsWritesNothingYetListsTiffFirstN
     EXPECT_EQ(types[0], kTiffEntry);
 }
 
+// The dialog asks before replacing the name as typed; "Scan" becomes Scan.tif only after it,
+// so replacing an existing Scan.tif is asked about then.
+TEST_F(SaveSelectedTest, ANameThatGainsItsExtensionIsNotReplacedWithoutAsking) {
+    openReport();
+    clickRow(1);
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        writeFileBytes(out_ / "Scan.tif", "the user's own file");
+        std::string question;
+        Script::Get()
+            .waitForWindow(kSaveCaption)
+            .replaceText(kSaveDialogFileNameId, (out_ / "Scan").string())
+            .click(IDOK)
+            .answerMessageBox(answer, &question);
+        if (answer == IDYES) {
+            Script::Get().waitForWindow(kTiffCaption).click(IDOK);
+        }
+        pressSave();
+        expectScriptDone();
+        EXPECT_EQ(question,
+                  (out_ / "Scan.tif").string() + " already exists.\nDo you want to replace it?");
+        if (answer == IDNO) {
+            EXPECT_EQ(testsupport::readFileBytes(out_ / "Scan.tif"), "the user's own file");
+        } else {
+            EXPECT_EQ(readBack(out_ / "Scan.tif"), "TIFF II 30 30 True\n");
+        }
+        EXPECT_EQ(written(), std::vector<fs::path>{"Scan.tif"});
+    }
+}
+
 // The refresh timer runs while the dialogs are up. When it replaces the list meanwhile, the
 // image the user chose is gone: nothing is written, and the user is told.
 TEST_F(SaveSelectedTest, APageChangeDuringTheDialogWritesNothing) {
@@ -222,16 +255,17 @@ TEST_F(SaveSelectedTest, APageChangeDuringTheDialogWritesNothing) {
     settings().saveFormat = 0;
     Script::Get()
         .waitForWindow(kSaveCaption)
-        .step("the page turns and a tick refills the list",
+        .step("the page turns",
               [&](Script&, std::string&) {
                   host_->app().setCurrentPage(1);
-                  window_.refresh();
                   return Script::Result::Done;
               })
+        .advanceClock(300)  // the refresh timer refills the list
         .replaceText(kSaveDialogFileNameId, (out_ / "Gone").string())
         .click(IDOK);
     pressSave();
     expectScriptDone();
+    EXPECT_EQ(window_.lastPage, &pageRecord(1));
     EXPECT_TRUE(written().empty());
     ASSERT_EQ(host_->app().alerts().size(), 1u);
     EXPECT_NE(host_->app().alerts()[0].message.find("was not saved"), std::string::npos);

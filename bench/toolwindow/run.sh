@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Filling the tool window's list on a page of 200 images, against rendering the 200
+# thumbnails alone (target: at most 1.2 times).
+# Usage: bench/toolwindow/run.sh BUILD_DIR   (a Release build of the target panel_fill_bench)
+set -euo pipefail
+build=${1:?usage: run.sh BUILD_DIR}
+bench=$build/bench/toolwindow/panel_fill_bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bench" make "$work/page200.pdf" 200
+"$bench" time "$work/page200.pdf" 9
