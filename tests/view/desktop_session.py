@@ -1,6 +1,7 @@
 """A person's session with orlenta view on an X server: File > Open... (mouse), the name typed
 into the open dialog, Page Down, Extensions > Orlenta > Process Current File (keyboard) through
-its page range dialog, Ctrl+Q. At chosen points the X screen must equal the program's own
+its page range dialog, the tool window (a row clicked and double-clicked, the window dragged by
+its caption), a resize of the window, Ctrl+Q. At chosen points the X screen must equal the program's own
 canvas pixel for pixel, and the files written must equal those orlenta extract writes.
 
 Runs itself again under xvfb-run; exits 77 (skipped) when the tools are missing."""
@@ -98,8 +99,34 @@ class Session:
                 self.wait_for_active("Orlenta - doc.pdf - page 2 of 5")
         self.same_as_canvas("the page range dialog")
         self.xdotool("key", "Return")  # OK: all pages
-        self.wait_for_active("Orlenta - doc.pdf - page 2 of 5", after="Orlenta Process Current File")
+        self.wait_for_active("Orlenta - doc.pdf - page 2 of 5",
+                             after="Orlenta Process Current File")
         self.same_as_canvas("the host after the run")
+
+        # The tool window: opened from the menu, a click on its second row, a double click on
+        # it (the page view zooms to the image and marks it), a drag by its caption.
+        self.xdotool("key", "alt+e")
+        self.xdotool("key", "Return")
+        self.xdotool("key", "Return")
+        x, y, w, h = self.wait_for_active("Orlenta")
+        self.same_as_canvas("the tool window")
+        row = (x + 80, y + 134)  # the second thumbnail row under the info strip
+        before = self.canvas_bytes("the tool window")
+        self.xdotool("mousemove", str(row[0]), str(row[1]), "click", "1")
+        self.wait_for_canvas_change(before, "a click on a row")
+        self.same_as_canvas("the second row selected")
+        before = self.canvas_bytes("the second row selected")
+        self.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+        self.wait_for_canvas_change(before, "a double click on a row")
+        self.same_as_canvas("the image located on the page")
+        caption = (x + 30, y + 8)
+        self.xdotool("mousemove", str(caption[0]), str(caption[1]), "mousedown", "1")
+        self.xdotool("mousemove", str(caption[0] - 300), str(caption[1] + 200))
+        self.xdotool("mousemove", str(caption[0] - 400), str(caption[1] + 300), "mouseup", "1")
+        moved = self.wait_for_active("Orlenta", moved_from=(x, y, w, h))
+        if moved[:2] != (x - 400, y + 300):
+            raise Failure(f"the tool window went to {moved[:2]}, not {(x - 400, y + 300)}")
+        self.same_as_canvas("the tool window dragged by its caption")
 
         # Resizing the window resizes the desktop and the host's main window with it.
         window = self.window_id("Orlenta - doc.pdf - page 2 of 5")
@@ -108,10 +135,11 @@ class Session:
         self.same_as_canvas("the resized desktop", size=(1000, 700))
         from PIL import Image
         with Image.open(self.env["ORLENTA_VIEW_CANVAS"]) as shot:
-            # The main window's caption runs to the new right edge, its frame to the bottom.
-            caption, frame = shot.getpixel((990, 8)), shot.getpixel((500, 698))
-        if caption != (0, 0, 128) or frame == (0, 128, 128):
-            raise Failure(f"the main window did not follow the resize: {caption}, {frame}")
+            # The main window's raised frame ends at the new right and bottom edges: their
+            # outermost pixels are the frame's dark shadow.
+            right, bottom = shot.getpixel((999, 500)), shot.getpixel((500, 699))
+        if right != (0, 0, 0) or bottom != (0, 0, 0):
+            raise Failure(f"the main window did not follow the resize: {right}, {bottom}")
 
         self.xdotool("key", "ctrl+q")
         try:
@@ -149,20 +177,42 @@ class Session:
             raise Failure(f"no window titled {title!r}")
 
     def events(self):
+        """(title, (x, y, width, height)) of the active window, each time it changed."""
         path = self.env["ORLENTA_VIEW_EVENTS"]
-        return open(path).read().splitlines() if os.path.exists(path) else []
+        out = []
+        for line in open(path).read().splitlines() if os.path.exists(path) else []:
+            title, _, rect = line[len("active "):].partition("\t")
+            out.append((title, tuple(int(v) for v in rect.split())))
+        return out
 
-    def wait_for_active(self, title, after=None, timeout=20):
+    def wait_for_active(self, title, after=None, moved_from=None, timeout=20):
+        """Waits until the active window is titled so (after one titled after, when given;
+        elsewhere than moved_from, when given) and returns its rectangle."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             self.alive()
-            lines = self.events()
-            if after is not None and f"active {after}" in lines:
-                lines = lines[len(lines) - 1 - lines[::-1].index(f"active {after}"):]
-            if lines and lines[-1] == f"active {title}":
-                return
+            seen = self.events()
+            titles = [t for t, _ in seen]
+            if after is not None and after in titles:
+                seen = seen[len(titles) - 1 - titles[::-1].index(after):]
+            if seen and seen[-1][0] == title and (moved_from is None or
+                                                  seen[-1][1][:2] != moved_from[:2]):
+                return seen[-1][1]
             time.sleep(0.05)
         raise Failure(f"{title!r} never became the active window")
+
+    def wait_for_canvas_change(self, before, what, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            with open(self.dump_canvas(what), "rb") as f:
+                if f.read() != before:
+                    return
+            time.sleep(0.1)
+        raise Failure(f"nothing changed on the desktop after {what}")
+
+    def canvas_bytes(self, what):
+        with open(self.dump_canvas(what), "rb") as f:
+            return f.read()
 
     def same_as_canvas(self, what, size=None, attempts=3):
         # A blinking caret may turn between the two pictures: a few tries are allowed.

@@ -53,7 +53,8 @@ void onCanvasSignal(int) {
 
 // For tests that compare the screen with the canvas: ORLENTA_VIEW_CANVAS names a PNG file the
 // canvas is written to on SIGUSR1, complete before it appears under that name;
-// ORLENTA_VIEW_EVENTS a file that gets a line each time another window becomes active.
+// ORLENTA_VIEW_EVENTS a file that gets a line each time another window becomes active, or the
+// active one changes its title or place.
 class TestHooks {
   public:
     TestHooks(SdlDisplay& display) {
@@ -91,22 +92,27 @@ class TestHooks {
             return;
         }
         char title[512] = {};
+        RECT rect{};
         HWND active = GetActiveWindow();
         if (active != nullptr) {
             GetWindowTextA(active, title, sizeof title);
+            GetWindowRect(active, &rect);
         }
-        if (active != lastActive_ || lastTitle_ != title) {
-            lastActive_ = active;
-            lastTitle_ = title;
-            std::fprintf(events_, "active %s\n", title);
+        // The title, a tab, and where the window is: x y width height.
+        const std::string line = std::string(title) + "\t" + std::to_string(rect.left) + " " +
+                                 std::to_string(rect.top) + " " +
+                                 std::to_string(rect.right - rect.left) + " " +
+                                 std::to_string(rect.bottom - rect.top);
+        if (line != lastLine_) {
+            lastLine_ = line;
+            std::fprintf(events_, "active %s\n", line.c_str());
             std::fflush(events_);
         }
     }
 
     std::string canvasPath_;
     std::FILE* events_ = nullptr;
-    HWND lastActive_ = nullptr;
-    std::string lastTitle_ = "\x01";
+    std::string lastLine_;
 };
 
 bool hasDisplay() {
