@@ -1,7 +1,7 @@
-#include <cstring>
-
 #include "platform/win/detail/Surface.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace winsys {
 
