@@ -6,6 +6,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/ScriptedUser.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/detail/Controls.h"
 #include "platform/win/detail/Menu.h"
 
 namespace winsys {
@@ -23,6 +24,11 @@ struct Tracking {
     HWND owner = nullptr;
     int barItem = -1;
     std::vector<Level> levels;  // the open drop-downs, outermost first
+    // A menu of its own (TrackPopupMenu), not one of a bar: it ends when its last level
+    // closes, and may hand the chosen command back instead of sending it.
+    bool popup = false;
+    bool returnCommand = false;
+    UINT chosen = 0;
 };
 
 Tracking& Track() {
@@ -125,11 +131,17 @@ void Begin(HWND owner) {
     SendMessageA(owner, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(owner)), 0);
 }
 
+UINT g_lastPopupChoice = 0;
+
 void Choose(const MenuItem& item) {
     const HWND owner = Track().owner;
     const UINT_PTR id = item.id;
+    const bool hand = Track().popup && Track().returnCommand;
+    if (Track().popup)
+        g_lastPopupChoice = static_cast<UINT>(id);
     EndMenuTracking();
-    PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+    if (!hand)
+        PostMessageA(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
 }
 
 // Opens the item's submenu beside the level, selecting its first item for the keyboard.
@@ -389,7 +401,7 @@ bool MenuMouseDown(POINT p) {
         return true;
     }
     Window* owner = Owner();
-    if (owner && BarItemAt(owner, p) >= 0) {
+    if (!t.popup && owner && BarItemAt(owner, p) >= 0) {
         MenuBarPressed(owner, p);
         return true;
     }
@@ -413,7 +425,7 @@ bool MenuMouseMove(POINT p) {
             CloseLevelsFrom(level + 1);
         return true;
     }
-    const int bar = BarItemAt(Owner(), p);
+    const int bar = t.popup ? -1 : BarItemAt(Owner(), p);
     if (bar >= 0 && bar != t.barItem && !t.levels.empty())
         SetBarItem(bar, true, false);
     return true;
@@ -431,10 +443,62 @@ bool MenuMouseUp(POINT p) {
     return true;
 }
 
+// The keys in a menu of its own: the arrows within and between its levels, Enter, Escape,
+// the mnemonics; with no bar to move along.
+bool PopupMenuKey(UINT vk, char ch) {
+    Tracking& t = Track();
+    if (t.levels.empty()) {
+        EndMenuTracking();
+        return true;
+    }
+    const size_t last = t.levels.size() - 1;
+    Level& l = t.levels[last];
+    switch (vk) {
+        case VK_ESCAPE:
+        case VK_LEFT:
+            if (t.levels.size() > 1)
+                CloseLevelsFrom(last);
+            else if (vk == VK_ESCAPE)
+                EndMenuTracking();
+            return true;
+        case VK_MENU:
+        case VK_F10:
+            EndMenuTracking();
+            return true;
+        case VK_RIGHT: {
+            MenuItem* item = ItemOf(l.menu, l.selected);
+            if (item && item->submenu && Choosable(*item))
+                OpenSubmenu(last, l.selected, true);
+            return true;
+        }
+        case VK_UP:
+        case VK_DOWN:
+            Select(last, NextSelectable(l.menu, l.selected < 0 && vk == VK_UP ? 0 : l.selected,
+                                        vk == VK_UP ? -1 : 1));
+            return true;
+        case VK_RETURN:
+            Activate(last, l.selected, true);
+            return true;
+    }
+    if (!ch && GetKeyState(VK_CONTROL) >= 0 &&
+        ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+        ch = static_cast<char>(std::tolower(static_cast<int>(vk)));
+    if (ch && ch != '\r' && ch != 0x1B) {
+        const int index = MnemonicIndex(l.menu, ch);
+        if (index >= 0) {
+            Select(last, index);
+            Activate(last, index, true);
+        }
+    }
+    return true;
+}
+
 bool MenuKey(UINT vk, char ch) {
     Tracking& t = Track();
     if (!t.active)
         return false;
+    if (t.popup)
+        return PopupMenuKey(vk, ch);
     MenuRec* bar = MenuFromHandle(Bar());
     if (!bar) {
         EndMenuTracking();
@@ -579,6 +643,60 @@ bool user::ChooseMenu(HWND window, const std::vector<std::string>& path) {
         MouseUp(centre);
     }
     return true;
+}
+
+bool user::ChooseOpenMenuItem(const std::vector<std::string>& path) {
+    if (path.empty() || !Track().active || Track().levels.empty())
+        return false;
+    for (const std::string& label : path) {
+        RECT r{};
+        bool usable = false;
+        if (!FindMenuTarget(nullptr, false, label, &r, &usable) || !usable) {
+            EndMenuTracking();
+            return false;
+        }
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        MouseMove(centre);
+        MouseDown(centre);
+        MouseUp(centre);
+    }
+    return true;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    if (!MenuFromHandle(menu) || !FromHandle(owner))
+        return FALSE;
+    Begin(owner);
+    Tracking& t = Track();
+    t.popup = true;
+    t.returnCommand = (flags & TPM_RETURNCMD) != 0;
+    g_lastPopupChoice = 0;
+    OpenLevel(menu, 0, POINT{x, y}, x, false);
+    if (t.levels.empty()) {
+        EndMenuTracking();
+        return FALSE;
+    }
+    // The menu is modal, as a person would expect: nothing else happens until it closes.
+    while (Track().active) {
+        if (DispatchOne())
+            continue;
+        if (TheDesktop().quitPosted || !IsWindow(owner)) {
+            EndMenuTracking();
+            break;
+        }
+        if (Script::Get().runIdle(nullptr))
+            continue;
+        if (desktop::Display* display = desktop::CurrentDisplay()) {
+            display->Present();
+            display->WaitForInput();
+            continue;
+        }
+        // Headless with nothing left to do, nobody can choose: the menu closes unchosen.
+        EndMenuTracking();
+    }
+    if (t.returnCommand || (flags & TPM_RETURNCMD))
+        return static_cast<BOOL>(g_lastPopupChoice);
+    return g_lastPopupChoice != 0 ? TRUE : FALSE;
 }
 
 BOOL EndMenu() {

@@ -59,6 +59,8 @@ WIN_API void PressEscape();
 // each item of the path ("File", "Open..."; labels without '&' and accelerator text). False,
 // with the menu closed, when an item is missing or disabled.
 WIN_API bool ChooseMenu(HWND window, const std::vector<std::string>& path);
+// The same in a menu that is open already (a TrackPopupMenu's): a click on each item.
+WIN_API bool ChooseOpenMenuItem(const std::vector<std::string>& path);
 
 // Reading.
 WIN_API std::string Text(HWND window);

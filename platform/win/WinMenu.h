@@ -51,6 +51,14 @@ WIN_API DWORD CheckMenuItem(HMENU menu, UINT item, UINT check);
 WIN_API BOOL SetMenu(HWND hwnd, HMENU menu);
 WIN_API HMENU GetMenu(HWND hwnd);
 WIN_API BOOL DrawMenuBar(HWND hwnd);
+// A drop-down menu of its own at screen point (x, y), for owner; modal until it closes. The
+// chosen item's command goes to owner as WM_COMMAND, or with TPM_RETURNCMD is returned
+// (0 for none). Headless, the scripted user's steps run while it is open; with none left it
+// closes unchosen.
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_RETURNCMD = 0x0100;
+WIN_API BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                            const RECT* ignored);
 // Closes any open menu without choosing.
 WIN_API BOOL EndMenu();
 // Whether a menu is being tracked (open, or the bar has the keyboard).

@@ -216,3 +216,44 @@ TEST_F(Menus, DestroyingTheOwnerClosesItsMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menus, APopupMenuOfItsOwnIsModalAndHandsBackOrSendsTheChoice) {
+    HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, kOpen, "&Open");
+    AppendMenuA(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Empty");
+    AppendMenuA(popup, MF_STRING, kQuit, "&Quit");
+    auto choose = [](std::vector<std::string> path) {
+        Script::Get().step("choose from the open menu", [path](Script&, std::string&) {
+            return user::ChooseOpenMenuItem(path) ? Script::Result::Done : Script::Result::Failed;
+        });
+    };
+    auto keys = [](std::vector<UINT> vks) {
+        Script::Get().step("press keys in the open menu", [vks](Script&, std::string&) {
+            for (UINT vk : vks)
+                user::KeyPress(vk, vk == VK_ESCAPE ? 0x1B : 0);
+            return Script::Result::Done;
+        });
+    };
+    choose({"Quit"});
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), BOOL(kQuit));
+    desktop::PumpMessages();
+    EXPECT_TRUE(seen.commands.empty()) << "a command handed back is not sent as well";
+    choose({"Open"});
+    EXPECT_TRUE(TrackPopupMenu(popup, 0, 100, 100, 0, owner, nullptr));
+    desktop::PumpMessages();
+    EXPECT_EQ(seen.commands, std::vector<UINT>{kOpen});
+    // Down, Down, Enter: the last item; Escape: nothing; no steps at all: nothing either.
+    keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), BOOL(kQuit));
+    keys({VK_ESCAPE});
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), 0);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, owner, nullptr), 0);
+    EXPECT_FALSE(IsMenuActive());
+    EXPECT_EQ(dropDown(), nullptr);
+    EXPECT_FALSE(Script::Get().failed());
+    DestroyMenu(popup);
+}
+
+}  // namespace
