@@ -196,6 +196,24 @@ TEST_F(HostMenuBar, TheScriptChoosesThePlugInsCommandFromTheBar) {
     EXPECT_EQ(GetActiveWindow(), main);
 }
 
+TEST_F(HostMenuBar, HelpAboutPlugInsOrlentaShowsTheAboutBoxUntilEnter) {
+    std::string text;
+    Script::Get()
+        .waitForClass(kDialogClassName)
+        .step("read the About box",
+              [&](Script& s, std::string&) {
+                  HWND child = GetWindow(s.current(), GW_CHILD);
+                  text = child ? user::Text(child) : "";
+                  return Script::Result::Done;
+              })
+        .pressEnter();
+    ASSERT_TRUE(user::ChooseMenu(main, {"Help", "About Plug-ins", "Orlenta"}));
+    desktop::PumpMessages();
+    EXPECT_FALSE(Script::Get().failed()) << Script::Get().errors().front();
+    EXPECT_EQ(text, "Orlenta 1.1");
+    EXPECT_EQ(user::FindWindowByClass(kDialogClassName), nullptr);
+}
+
 TEST_F(HostMenuBar, QuitPostsTheQuitMessage) {
     user::KeyDown(VK_CONTROL);
     user::KeyPress('Q');
