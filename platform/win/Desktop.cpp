@@ -29,6 +29,8 @@ LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 void BuildRoot(int width, int height) {
     Desktop& d = *g_desktop;
     d.canvas = Surface(width, height, SysColor(COLOR_BACKGROUND));
+    d.canvas.trackDirty = true;
+    d.canvas.dirty.assign(1, d.canvas.bounds());
     if (!d.root) {
         d.root = std::make_unique<Window>();
         d.root->handle = reinterpret_cast<HWND>(d.nextHandle);
@@ -314,6 +316,34 @@ const BYTE* CanvasPixels() {
 
 DWORD Now() {
     return TheDesktop().now;
+}
+
+std::vector<RECT> TakeDirtyRects() {
+    UpdateAll();
+    std::vector<RECT> rects;
+    rects.swap(TheDesktop().canvas.dirty);
+    return rects;
+}
+
+bool QuitPosted() {
+    return TheDesktop().quitPosted;
+}
+
+void Resize(int width, int height) {
+    Desktop& d = TheDesktop();
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (width == d.canvas.width && height == d.canvas.height)
+        return;
+    d.canvas = Surface(width, height, SysColor(COLOR_BACKGROUND));
+    d.canvas.trackDirty = true;
+    d.canvas.dirty.assign(1, d.canvas.bounds());
+    d.root->rect = RECT{0, 0, width, height};
+    InvalidateWindow(d.root.get(), nullptr, true, false, false);
+    // Everything is drawn again on the new canvas.
+    for (Window* top : d.root->children)
+        if (top->style & WS_VISIBLE)
+            InvalidateWindow(top, nullptr, true, true, true);
 }
 
 }  // namespace desktop

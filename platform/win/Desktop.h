@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win/WinExport.h"
 #include "platform/win/WinTypes.h"
@@ -35,6 +36,23 @@ WIN_API COLORREF ScreenPixel(int x, int y);
 // Raw access to the canvas for a display, after painting what is pending: width x height x 3
 // bytes, red, green, blue.
 WIN_API const BYTE* CanvasPixels();
+
+// Where the canvas changed since the last call, after painting what is pending; the whole
+// canvas after a reset or resize.
+WIN_API std::vector<RECT> TakeDirtyRects();
+// Whether a quit message was dispatched (PostQuitMessage).
+WIN_API bool QuitPosted();
+// Changes the desktop's size keeping its windows; everything is painted again.
+WIN_API void Resize(int width, int height);
+
+// The real clock: from now on the desktop clock follows elapsed real time (it never goes back
+// and AdvanceClock still moves it on). A display turns it on; off, the clock stays put again.
+WIN_API void UseRealClock(bool on = true);
+WIN_API bool RealClockInUse();
+// With the real clock: brings the clock to now and fires the timers that are due.
+WIN_API void RunDueTimers();
+// Milliseconds until the next timer is due by the desktop clock, -1 when there is none.
+WIN_API long MillisecondsToNextTimer();
 
 // An interactive display: shows the canvas and feeds real input. While one is installed,
 // modal loops wait on it when they run out of messages instead of asking the scripted user.

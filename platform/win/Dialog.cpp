@@ -10,6 +10,7 @@
 #include "platform/win/ScriptedUser.h"
 #include "platform/win/WinDialog.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinMenu.h"
 #include "platform/win/WinResources.h"
 #include "platform/win/detail/Controls.h"
 #include "platform/win/detail/Core.h"
@@ -323,7 +324,26 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
             case VK_TAB: {
                 if (code & DLGC_WANTTAB)
                     break;
-                DialogFocus(GetNextDlgTabItem(dialog, GetFocus(), FALSE));
+                DialogFocus(GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0));
+                return TRUE;
+            }
+            case VK_LEFT:
+            case VK_UP:
+            case VK_RIGHT:
+            case VK_DOWN: {
+                // Arrows move the focus within a group; a radio button they reach is chosen.
+                if (code & DLGC_WANTARROWS)
+                    break;
+                HWND focus = GetFocus();
+                HWND next = focus
+                                ? GetNextDlgGroupItem(
+                                      dialog, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP)
+                                : nullptr;
+                if (next && next != focus) {
+                    DialogFocus(next);
+                    if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
+                        SendMessageA(next, BM_CLICK, 0, 0);
+                }
                 return TRUE;
             }
             case VK_RETURN: {
@@ -378,9 +398,21 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
         return nullptr;
     auto it =
         std::find_if(stops.begin(), stops.end(), [&](Window* w) { return w->handle == control; });
+    const long n = static_cast<long>(stops.size());
+    Window* d = FromHandle(dialog);
+    Window* c = FromHandle(control);
+    if (it == stops.end() && d && c && c->parent == d) {
+        // A control without a tab stop (a radio button reached by the arrows) tabs on from its
+        // place in the dialog's order: to the next stop after it, or back to its group's.
+        auto at = std::find(d->children.begin(), d->children.end(), c);
+        long before = 0;
+        for (auto k = d->children.begin(); k != at; ++k)
+            if (std::find(stops.begin(), stops.end(), *k) != stops.end())
+                ++before;
+        return stops[static_cast<size_t>(previous ? (before + n - 1) % n : before % n)]->handle;
+    }
     if (it == stops.end())
         return previous ? stops.back()->handle : stops.front()->handle;
-    const long n = static_cast<long>(stops.size());
     long i = (it - stops.begin() + (previous ? n - 1 : 1)) % n;
     return stops[static_cast<size_t>(i)]->handle;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/win/Desktop.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/Controls.h"
 #include "platform/win/detail/Core.h"
@@ -19,7 +20,20 @@ struct EditState : WindowExtra {
     int caret = 0;
     int scroll = 0;  // pixels of text left of the visible area
     int limit = 30000;
+    bool caretHidden = false;  // the off phase of the blink
 };
+
+// On the real clock the caret blinks; headless it stays on, so that snapshots do not depend
+// on when they are taken.
+constexpr UINT_PTR kBlinkTimer = 0x7CA7;
+constexpr UINT kBlinkMs = 530;
+
+// Typing, clicking and focus show the caret at once and start its blink again.
+void RestartBlink(HWND hwnd, EditState* s) {
+    s->caretHidden = false;
+    if (desktop::RealClockInUse() && GetFocus() == hwnd)
+        SetTimer(hwnd, kBlinkTimer, kBlinkMs, nullptr);
+}
 
 EditState* StateOf(HWND hwnd) {
     Window* w = FromHandle(hwnd);
@@ -132,7 +146,7 @@ void Paint(HWND hwnd) {
         SetTextColor(dc, SysColor(COLOR_HIGHLIGHTTEXT));
         TextOutA(dc, sx, y, w->text.c_str() + a, b - a);
     }
-    if (focused && a == b) {
+    if (focused && a == b && !s->caretHidden) {
         const int cx = x0 + TextWidth(w, std::string_view(w->text).substr(0, s->caret));
         RECT caret{cx, y, cx + 1, y + font->height()};
         FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
@@ -167,6 +181,7 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case WM_CHAR: {
+            RestartBlink(hwnd, s);
             const unsigned char c = static_cast<unsigned char>(wParam);
             const bool readOnly = (w->style & ES_READONLY) != 0;
             if (c == 0x01) {  // Ctrl+A
@@ -199,6 +214,7 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_KEYDOWN:
+            RestartBlink(hwnd, s);
             switch (wParam) {
                 case VK_LEFT:
                     s->caret = std::max(0, s->caret - 1);
@@ -227,13 +243,32 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             ScrollCaretIntoView(hwnd);
             Redraw(hwnd);
             return 0;
+        case WM_TIMER:
+            if (wParam == kBlinkTimer) {
+                if (GetFocus() != hwnd) {
+                    KillTimer(hwnd, kBlinkTimer);
+                    s->caretHidden = false;
+                } else {
+                    s->caretHidden = !s->caretHidden;
+                }
+                InvalidateRect(hwnd, nullptr, TRUE);
+            }
+            return 0;
         case WM_LBUTTONDOWN:
             SetFocus(hwnd);
+            RestartBlink(hwnd, s);
             s->anchor = s->caret = CaretFromX(hwnd, GET_X_LPARAM(lParam));
             Redraw(hwnd);
             return 0;
         case WM_SETFOCUS:
+            RestartBlink(hwnd, s);
+            Redraw(hwnd);
+            return 0;
         case WM_KILLFOCUS:
+            KillTimer(hwnd, kBlinkTimer);
+            s->caretHidden = false;
+            Redraw(hwnd);
+            return 0;
         case WM_ENABLE:
             Redraw(hwnd);
             return 0;

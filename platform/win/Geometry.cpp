@@ -22,6 +22,22 @@ Insets NonClientInsets(DWORD style, DWORD exStyle) {
     return in;
 }
 
+Insets InsetsOf(const Window* w) {
+    Insets in = NonClientInsets(w->style, w->exStyle);
+    in.menu = MenuBarHeight(w);
+    in.top += in.menu;
+    return in;
+}
+
+RECT MenuBarScreenRect(const Window* w) {
+    Insets in = InsetsOf(w);
+    if (!in.menu)
+        return RECT{};
+    RECT r = WindowScreenRect(w);
+    const int top = r.top + in.frame + in.caption;
+    return RECT{r.left + in.frame, top, r.right - in.frame, top + in.menu};
+}
+
 RECT WindowScreenRect(const Window* w) {
     if (!w)
         return RECT{};
@@ -37,7 +53,7 @@ POINT ClientOrigin(const Window* w) {
     if (w == Root())
         return POINT{0, 0};
     RECT r = WindowScreenRect(w);
-    Insets in = NonClientInsets(w->style, w->exStyle);
+    Insets in = InsetsOf(w);
     return POINT{r.left + in.left, r.top + in.top};
 }
 
@@ -45,7 +61,7 @@ RECT ClientScreenRect(const Window* w) {
     if (w == Root())
         return w->rect;
     RECT r = WindowScreenRect(w);
-    Insets in = NonClientInsets(w->style, w->exStyle);
+    Insets in = InsetsOf(w);
     RECT c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
     if (c.right < c.left)
         c.right = c.left;
@@ -60,7 +76,7 @@ RECT ClientRectOf(const Window* w) {
 }
 
 RECT VScrollScreenRect(const Window* w) {
-    Insets in = NonClientInsets(w->style, w->exStyle);
+    Insets in = InsetsOf(w);
     if (!in.vscroll)
         return RECT{};
     RECT c = ClientScreenRect(w);
@@ -68,7 +84,7 @@ RECT VScrollScreenRect(const Window* w) {
 }
 
 RECT CaptionScreenRect(const Window* w) {
-    Insets in = NonClientInsets(w->style, w->exStyle);
+    Insets in = InsetsOf(w);
     if (!in.caption)
         return RECT{};
     RECT r = WindowScreenRect(w);

@@ -9,6 +9,7 @@
 #include "platform/win/WinDialog.h"
 #include "platform/win/detail/Controls.h"
 #include "platform/win/detail/Core.h"
+#include "platform/win/detail/Menu.h"
 #include "platform/win/detail/ScrollBar.h"
 
 using namespace winsys;
@@ -28,6 +29,8 @@ struct InputState {
     DWORD lastClickTime = 0;
     POINT lastClickPoint{};
     bool lastClickValid = false;
+    bool keys[256] = {};
+    bool altAlone = false;  // Alt went down and nothing else has happened since
 };
 
 InputState& Input() {
@@ -115,6 +118,7 @@ POINT CentreOf(HWND hwnd) {
 
 namespace winsys {
 void ResetInput() {
+    EndMenuTracking();
     Input() = InputState();
 }
 }  // namespace winsys
@@ -126,6 +130,11 @@ void MouseDown(POINT p) {
     Desktop& d = TheDesktop();
     d.mouse = p;
     in.buttonDown = true;
+    in.altAlone = false;
+    if (MenuMouseDown(p)) {
+        desktop::PumpMessages();
+        return;
+    }
     Window* target = d.capture ? FromHandle(d.capture) : HitWindow(p);
     if (!target || !IsEnabledChain(target)) {
         desktop::PumpMessages();
@@ -147,7 +156,7 @@ void MouseDown(POINT p) {
     if (hit == HTCLIENT) {
         UINT msg = WM_LBUTTONDOWN;
         if ((target->cls->style & CS_DBLCLKS) && in.lastClickValid && in.lastClickWindow == h &&
-            d.now - in.lastClickTime <= 500 &&
+            d.now - in.lastClickTime <= GetDoubleClickTime() &&
             std::abs(p.x - in.lastClickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
             std::abs(p.y - in.lastClickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
             msg = WM_LBUTTONDBLCLK;
@@ -169,6 +178,8 @@ void MouseDown(POINT p) {
     } else if (hit == HTCLOSE) {
         in.track = Track::CloseBox;
         in.trackWindow = h;
+    } else if (hit == HTMENU) {
+        MenuBarPressed(target, p);
     }
     desktop::PumpMessages();
 }
@@ -177,6 +188,10 @@ void MouseMove(POINT p) {
     InputState& in = Input();
     Desktop& d = TheDesktop();
     d.mouse = p;
+    if (in.track == Track::None && MenuMouseMove(p)) {
+        desktop::PumpMessages();
+        return;
+    }
     if (in.track == Track::ScrollThumb) {
         if (Window* w = FromHandle(in.trackWindow)) {
             const int pos = ScrollPosForThumbTop(w, p.y - in.grab);
@@ -221,6 +236,10 @@ void MouseUp(POINT p) {
     in.buttonDown = false;
     const Track track = in.track;
     in.track = Track::None;
+    if (track == Track::None && MenuMouseUp(p)) {
+        desktop::PumpMessages();
+        return;
+    }
     if (track != Track::None) {
         Window* w = FromHandle(in.trackWindow);
         if (w && track == Track::ScrollThumb) {
@@ -261,13 +280,63 @@ void Wheel(POINT p, int delta) {
     desktop::PumpMessages();
 }
 
-void KeyPress(UINT vk, char ch) {
+static bool IsModifier(UINT vk) {
+    return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;
+}
+
+static Window* ActiveTopLevel() {
     Desktop& d = TheDesktop();
+    return TopLevelOf(FromHandle(d.active ? d.active : d.focus));
+}
+
+void KeyDown(UINT vk) {
+    InputState& in = Input();
+    in.keys[vk & 0xFF] = true;
+    in.altAlone = vk == VK_MENU;
+}
+
+void KeyUp(UINT vk) {
+    InputState& in = Input();
+    in.keys[vk & 0xFF] = false;
+    // Alt pressed and released alone gives the menu bar the keyboard, or takes it back.
+    if (vk == VK_MENU && in.altAlone) {
+        in.altAlone = false;
+        if (!MenuKey(VK_MENU, 0))
+            MenuKeyboardEntry(ActiveTopLevel(), VK_MENU, 0);
+        desktop::PumpMessages();
+    }
+}
+
+void KeyPress(UINT vk, char ch) {
+    InputState& in = Input();
+    Desktop& d = TheDesktop();
+    in.altAlone = false;
+    if (IsModifier(vk)) {
+        KeyDown(vk);
+        KeyUp(vk);
+        return;
+    }
+    if (MenuKey(vk, ch)) {
+        desktop::PumpMessages();
+        return;
+    }
+    const bool alt = in.keys[VK_MENU], control = in.keys[VK_CONTROL];
+    if (vk == VK_F10 || (alt && !control)) {
+        char letter = ch;
+        if (!letter && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+            letter = static_cast<char>(vk);
+        if (MenuKeyboardEntry(ActiveTopLevel(), vk == VK_F10 ? VK_F10 : 0,
+                              vk == VK_F10 ? 0 : letter)) {
+            desktop::PumpMessages();
+            return;
+        }
+    }
     HWND target = d.focus ? d.focus : d.active;
     if (!target)
         return;
     PostMessageA(target, WM_KEYDOWN, vk, 1);
-    if (ch)
+    // A key with Control or Alt held is a command, not text.
+    if (ch && !alt && !control)
         PostMessageA(target, WM_CHAR, static_cast<unsigned char>(ch), 1);
     PostMessageA(target, WM_KEYUP, vk, 1);
     desktop::PumpMessages();
@@ -448,3 +517,7 @@ int Selection(HWND combo) {
 }
 
 }  // namespace user
+
+SHORT GetKeyState(int vk) {
+    return Input().keys[vk & 0xFF] ? static_cast<SHORT>(0x8000) : static_cast<SHORT>(0);
+}

@@ -90,8 +90,8 @@ int ScrollPosForThumbTop(const Window* w, int thumbTop) {
 void DrawNonClient(Window* w) {
     if (w == Root())
         return;
-    Insets in = NonClientInsets(w->style, w->exStyle);
-    if (!in.frame && !in.edge && !in.vscroll && !in.caption)
+    Insets in = InsetsOf(w);
+    if (!in.frame && !in.edge && !in.vscroll && !in.caption && !in.menu)
         return;
     HDC hdc = CreateWindowDc(w->handle, false, nullptr);
     DeviceContext* dc = DcFromHandle(hdc);
@@ -125,6 +125,10 @@ void DrawNonClient(Window* w) {
         DrawTextA(hdc, w->text.c_str(), -1, &text,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         r.top = cap.bottom;
+    }
+    if (in.menu) {
+        DrawMenuBarOf(w, hdc);
+        r.top += in.menu;
     }
     if (in.edge)
         DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -167,6 +171,8 @@ LRESULT NonClientHitTest(Window* w, POINT p) {
         return HTCLOSE;
     if (Contains(CaptionScreenRect(w), p))
         return HTCAPTION;
+    if (Contains(MenuBarScreenRect(w), p))
+        return HTMENU;
     return HTBORDER;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/WinDialog.h"
 #include "platform/win/detail/Core.h"
+#include "platform/win/detail/Menu.h"
 
 using namespace winsys;
 
@@ -103,6 +104,8 @@ bool DispatchOne() {
         TheDesktop().quitPosted = true;
         return true;
     }
+    if (TranslateWindowAccelerator(msg))
+        return true;
     HWND dialog = DialogOwningMessage(msg.hwnd);
     if (!dialog || !IsDialogMessageA(dialog, &msg)) {
         TranslateMessage(&msg);

@@ -105,6 +105,23 @@ Script& Script::click(int id) {
     });
 }
 
+Script& Script::chooseMenu(std::vector<std::string> path) {
+    std::string shown;
+    for (const std::string& p : path)
+        shown += (shown.empty() ? "" : " > ") + p;
+    return step("choose " + Quote(shown) + " from the menu bar",
+                [path](Script& s, std::string& problem) {
+                    if (!s.current()) {
+                        problem = "no window was waited for";
+                        return Result::Failed;
+                    }
+                    if (user::ChooseMenu(s.current(), path))
+                        return Result::Done;
+                    problem = "the menu has no such item, or it is disabled";
+                    return Result::Failed;
+                });
+}
+
 Script& Script::type(int id, std::string text) {
     return step("type " + Quote(text) + " into control " + std::to_string(id),
                 [id, text](Script& s, std::string& problem) {

@@ -25,8 +25,13 @@ WIN_API void MouseDown(POINT screen);
 WIN_API void MouseMove(POINT screen);
 WIN_API void MouseUp(POINT screen);
 WIN_API void Wheel(POINT screen, int delta);
-// A key to the focus window: key down, the character (when ch is not 0), key up.
+// A key to the focus window: key down, the character (when ch is not 0), key up. While a menu
+// is open the key goes to it; with Alt held, or F10, it opens the menu bar's menus.
 WIN_API void KeyPress(UINT vk, char ch = 0);
+// Holding and releasing a key: Shift, Control and Alt, held around KeyPress, make Ctrl+O and
+// Alt+F; Alt pressed and released alone gives the menu bar the keyboard.
+WIN_API void KeyDown(UINT vk);
+WIN_API void KeyUp(UINT vk);
 
 // Finding things. Titles and class names compare exactly; the topmost match wins.
 WIN_API HWND FindWindowByTitle(std::string_view title);
@@ -49,6 +54,13 @@ WIN_API bool Choose(HWND combo, std::string_view entry);
 WIN_API bool ChooseIndex(HWND combo, int index);
 WIN_API void PressEnter();
 WIN_API void PressEscape();
+
+// Choosing from a window's menu bar as a person does: a click on the menu's title, then on
+// each item of the path ("File", "Open..."; labels without '&' and accelerator text). False,
+// with the menu closed, when an item is missing or disabled.
+WIN_API bool ChooseMenu(HWND window, const std::vector<std::string>& path);
+// The same in a menu that is open already (a TrackPopupMenu's): a click on each item.
+WIN_API bool ChooseOpenMenuItem(const std::vector<std::string>& path);
 
 // Reading.
 WIN_API std::string Text(HWND window);
@@ -91,6 +103,8 @@ class WIN_API Script {
     Script& waitForMessageBox();
     // Actions on controls of the current window.
     Script& click(int id);
+    // Chooses from the current window's menu bar, as user::ChooseMenu does.
+    Script& chooseMenu(std::vector<std::string> path);
     Script& type(int id, std::string text);
     Script& replaceText(int id, std::string text);
     Script& choose(int id, std::string entry);

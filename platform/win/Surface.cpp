@@ -1,6 +1,7 @@
-#include <cstring>
-
 #include "platform/win/detail/Surface.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace winsys {
 
@@ -29,6 +30,34 @@ void Surface::set(int x, int y, COLORREF c) {
     p[2] = GetBValue(c);
 }
 
+void Surface::noteDirty(const RECT& r) {
+    constexpr size_t kMostRects = 32;
+    auto unite = [](const RECT& a, const RECT& b) {
+        return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                    std::max(a.bottom, b.bottom)};
+    };
+    RECT next = r;
+    // Rectangles that touch the new one are taken into it, until none does.
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (auto it = dirty.begin(); it != dirty.end(); ++it)
+            if (it->left <= next.right && next.left <= it->right && it->top <= next.bottom &&
+                next.top <= it->bottom) {
+                next = unite(next, *it);
+                dirty.erase(it);
+                merged = true;
+                break;
+            }
+    }
+    dirty.push_back(next);
+    if (dirty.size() > kMostRects) {
+        RECT all = dirty.front();
+        for (const RECT& d : dirty)
+            all = unite(all, d);
+        dirty.assign(1, all);
+    }
+}
+
 namespace {
 
 template <typename Fn>
@@ -40,8 +69,11 @@ void ForEachClipped(const Clip& clip, const RECT& r, Fn&& fn) {
         return;
     for (const RECT& c : clip.region) {
         RECT i = Intersect(bounded, c);
-        if (!Empty(i))
+        if (!Empty(i)) {
+            if (clip.surface->trackDirty)
+                clip.surface->noteDirty(i);
             fn(i);
+        }
     }
 }
 

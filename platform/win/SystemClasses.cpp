@@ -2,6 +2,7 @@
 #include "platform/win/WinDialog.h"
 #include "platform/win/detail/Controls.h"
 #include "platform/win/detail/Core.h"
+#include "platform/win/detail/Menu.h"
 
 namespace winsys {
 
@@ -20,6 +21,8 @@ void RegisterSystemClasses() {
         {"STATIC", StaticProc(), CS_PARENTDC, 0, IDC_ARROW},
         {"COMBOBOX", ComboProc(), CS_PARENTDC | CS_DBLCLKS, 0, IDC_ARROW},
         {"ComboLBox", ComboListProc(), 0, COLOR_WINDOW + 1, IDC_ARROW},
+        {"LISTBOX", ListBoxProc(), CS_PARENTDC | CS_DBLCLKS, 0, IDC_ARROW},
+        {kMenuClassName, MenuWindowProc(), 0, COLOR_MENU + 1, IDC_ARROW},
     };
     for (const Entry& e : entries) {
         WNDCLASSA wc{};

@@ -1,5 +1,6 @@
 // Window timers on the desktop clock. Headless, the clock moves only through AdvanceClock.
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "platform/win/Desktop.h"
@@ -26,6 +27,23 @@ std::vector<Timer>& Timers() {
 unsigned long long g_order = 0;
 UINT_PTR g_nextId = 1;
 
+struct RealClock {
+    bool on = false;
+    DWORD base = 0;
+    std::chrono::steady_clock::time_point start;
+};
+RealClock g_real;
+
+void SyncClock() {
+    if (!g_real.on)
+        return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - g_real.start);
+    const DWORD real = g_real.base + static_cast<DWORD>(elapsed.count());
+    Desktop& d = TheDesktop();
+    d.now = std::max(d.now, real);
+}
+
 bool TimerMessagePending(HWND hwnd, UINT_PTR id) {
     for (const MSG& m : TheDesktop().queue)
         if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id)
@@ -36,6 +54,7 @@ bool TimerMessagePending(HWND hwnd, UINT_PTR id) {
 }  // namespace
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+    SyncClock();
     if (hwnd && !FromHandle(hwnd))
         return 0;
     if (!hwnd)
@@ -72,6 +91,7 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 DWORD GetTickCount() {
+    SyncClock();
     return TheDesktop().now;
 }
 
@@ -91,6 +111,40 @@ void ResetTimers() {
 }  // namespace winsys
 
 namespace desktop {
+
+void UseRealClock(bool on) {
+    if (!on) {
+        SyncClock();
+        g_real.on = false;
+        return;
+    }
+    if (g_real.on)
+        return;
+    g_real.on = true;
+    g_real.base = TheDesktop().now;
+    g_real.start = std::chrono::steady_clock::now();
+}
+
+bool RealClockInUse() {
+    return g_real.on;
+}
+
+void RunDueTimers() {
+    SyncClock();
+    AdvanceClock(0);
+}
+
+long MillisecondsToNextTimer() {
+    SyncClock();
+    const DWORD now = TheDesktop().now;
+    long best = -1;
+    for (const Timer& t : Timers()) {
+        const long wait = t.due > now ? static_cast<long>(t.due - now) : 0;
+        if (best < 0 || wait < best)
+            best = wait;
+    }
+    return best;
+}
 
 void AdvanceClock(DWORD ms) {
     Desktop& d = TheDesktop();

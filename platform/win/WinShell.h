@@ -132,6 +132,12 @@ inline constexpr const char* kSaveDialogCaption = "Save As";
 constexpr int kSaveDialogFileNameId = 0x047C;
 constexpr int kSaveDialogTypeId = 0x0470;
 WIN_API BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
+// The open-file dialog: the folder it looks in, a list of its subfolders ("[name]", "[..]" for
+// the parent) and of the files the chosen type's patterns match, the name box, the type list.
+inline constexpr const char* kOpenDialogCaption = "Open";
+constexpr int kOpenDialogListId = 0x0460;
+constexpr int kOpenDialogFolderId = 0x0441;
+WIN_API BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 // The error of the last failed GetSaveFileName: 0 for a cancel, else a small code.
 WIN_API DWORD CommDlgExtendedError();
 
@@ -145,3 +151,4 @@ WIN_API DWORD CommDlgExtendedError();
 #define OPENFILENAME OPENFILENAMEA
 #define OFNOTIFY OFNOTIFYA
 #define GetSaveFileName GetSaveFileNameA
+#define GetOpenFileName GetOpenFileNameA

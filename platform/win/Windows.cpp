@@ -6,6 +6,7 @@
 #include "platform/win/WinDialog.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinHooks.h"
+#include "platform/win/WinMenu.h"
 #include "platform/win/detail/Core.h"
 
 using namespace winsys;
@@ -72,6 +73,20 @@ void ForgetWindowState(Window* w) {
 }
 
 void DestroyTree(Window* w);
+
+// When the active window goes and leaves no owner to take over, the topmost window that can
+// take the keyboard does, so that keys still reach someone.
+void ActivateTopmostIfNone() {
+    Desktop& d = TheDesktop();
+    if (d.active)
+        return;
+    for (Window* top : Root()->children)
+        if ((top->style & WS_VISIBLE) && !(top->style & WS_DISABLED) && !top->destroyed &&
+            top->cls && top->cls->key != kMenuClassName) {
+            SetActiveWindow(top->handle);
+            return;
+        }
+}
 
 void DestroyChildren(Window* w) {
     std::vector<Window*> kids = w->children;
@@ -250,6 +265,7 @@ BOOL DestroyWindow(HWND hwnd) {
     Window* w = FromHandle(hwnd);
     if (!w || w == Root())
         return FALSE;
+    MenuWindowGone(hwnd);
     // Owned windows go first.
     std::vector<HWND> owned;
     for (Window* t : Root()->children)
@@ -265,10 +281,14 @@ BOOL DestroyWindow(HWND hwnd) {
         w->style &= ~WS_VISIBLE;
         ExposeScreenRect(before);
     }
+    DestroyMenusOf(w);
     DestroyTree(w);
+    const bool wasActive = ownerOfActive || TheDesktop().active == nullptr;
     if (ownerOfActive && FromHandle(ownerOfActive->handle) &&
         IsWindowEnabled(ownerOfActive->handle))
         SetActiveWindow(ownerOfActive->handle);
+    if (wasActive)
+        ActivateTopmostIfNone();
     FreeGraveyard();
     return TRUE;
 }
@@ -297,6 +317,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
             TheDesktop().active = nullptr;
             if (w->owner && (w->owner->style & WS_VISIBLE))
                 SetActiveWindow(w->owner->handle);
+            ActivateTopmostIfNone();
         }
     }
     if (show && IsTopLevel(w) && (command == SW_SHOW || command == SW_SHOWNORMAL))

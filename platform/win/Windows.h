@@ -3,6 +3,7 @@
 
 #include "platform/win/WinDialog.h"
 #include "platform/win/WinGdi.h"
+#include "platform/win/WinMenu.h"
 #include "platform/win/WinMessages.h"
 #include "platform/win/WinResources.h"
 #include "platform/win/WinShell.h"

@@ -11,6 +11,7 @@ HostSession::HostSession(const HostConfig& config, const std::vector<std::string
     for (const std::string& path : pluginPaths) {
         loader_.load(path);
     }
+    HostApp::instance().syncMenuBar();
     HostApp::instance().notify(kAVAppDidInitialize);
 }
 

@@ -25,6 +25,7 @@ Commands:
                        save the desktop, with the tool window if asked, as a PNG picture
                        (orlenta snapshot --help)
   plugins              load the plug-ins and say what became of each
+  view [FILE.pdf]      show the host and its plug-ins on your display, FILE open if given
   help [COMMAND|host]  show this text, a command's help, or the host-testing options
 
 Examples:

@@ -13,6 +13,7 @@
 #include "viewer/cli/PreferencesCommand.h"
 #include "viewer/cli/PrivatePreferences.h"
 #include "viewer/cli/SnapshotCommand.h"
+#include "viewer/cli/ViewCommand.h"
 
 using namespace viewer::cli;
 
@@ -49,6 +50,8 @@ int showHelp(const std::vector<std::string>& topic) {
         std::fputs(kSnapshotUsage, stdout);
     } else if (topic.size() == 1 && topic[0] == "list") {
         std::fputs(kListUsage, stdout);
+    } else if (topic.size() == 1 && topic[0] == "view") {
+        std::fputs(kViewUsage, stdout);
     } else if (topic.size() == 1 && topic[0] == "host") {
         std::fputs(kHostUsage, stdout);
     } else {
@@ -112,6 +115,9 @@ int main(int argc, char** argv) {
             return kExitWritten;
         }
         return runList(*list, *options);
+    }
+    if (command == "view") {
+        return runView(options->arguments, *options);
     }
     if (command != "plugins" && command != "info") {
         return usageError("unknown command " + command, "");

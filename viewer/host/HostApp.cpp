@@ -51,6 +51,11 @@ HostApp::HostApp(const HostConfig& config) : config_(config) {
     pdf::setDecodeLimits(config_.limits);
     buildTables();
     buildMenubar();
+    menuBarWindow_ = std::make_unique<HostMenuBar>(*this, mainWindow_.handle());
+}
+
+void HostApp::syncMenuBar() {
+    menuBarWindow_->rebuild();
 }
 
 void HostApp::buildTables() {

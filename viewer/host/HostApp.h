@@ -13,6 +13,7 @@
 #include "viewer/host/Atoms.h"
 #include "viewer/host/DrawnImages.h"
 #include "viewer/host/HostConfig.h"
+#include "viewer/host/HostMenuBar.h"
 #include "viewer/host/HostWindow.h"
 #include "viewer/host/ProblemLog.h"
 #include "viewer/host/Records.h"
@@ -85,6 +86,8 @@ class HostApp {
     AVMenuItem newMenuItem(const std::string& title, const std::string& name, AVMenu submenu,
                            ExtensionID owner);
     AVMenuItem findMenuItem(const std::string& name) const;
+    // Makes the main window's menu bar show the menu records as they are now.
+    void syncMenuBar();
     AVMenu findMenu(const std::string& name) const;
     bool menuItemEnabled(const std::string& name) const;
     // Runs a menu item's command as a click would.
@@ -181,6 +184,7 @@ class HostApp {
     int modalDepth_ = 0;
     std::vector<std::unique_ptr<AVCursorRec>> cursors_;
     std::set<HWND> modeless_;
+    std::unique_ptr<HostMenuBar> menuBarWindow_;  // last: goes before the records it shows
 };
 
 }  // namespace viewer

@@ -1,5 +1,5 @@
-// The host's menu bar: a "File" menu, a "Help" menu whose "AboutExtensions" item carries the
-// submenu of plug-in About entries, and an "Extensions" menu only when configured so.
+// The host's menu bar: "File" and "View" menus, a "Help" menu whose "AboutExtensions" item carries
+// the submenu of plug-in About entries, and an "Extensions" menu only when configured so.
 #include <algorithm>
 
 #include "sdk/HostException.h"
@@ -33,8 +33,21 @@ void HostApp::buildMenubar() {
     menubar_ = std::make_unique<AVMenubarRec>();
     AVMenu file = newMenu("File", "File", nullptr);
     file->items.push_back(newMenuItem("Open...", "Open", nullptr, nullptr));
+    file->items.push_back(newMenuItem("Close", "Close", nullptr, nullptr));
     file->items.push_back(newMenuItem("Quit", "Quit", nullptr, nullptr));
     menubar_->menus.push_back(file);
+    AVMenu view = newMenu("View", "View", nullptr);
+    // clang-format off
+    const std::pair<const char*, const char*> viewItems[] = {
+        {"Next Page", "NextPage"}, {"Previous Page", "PrevPage"}, {"First Page", "FirstPage"},
+        {"Last Page", "LastPage"}, {"Zoom In", "ZoomIn"},         {"Zoom Out", "ZoomOut"},
+        {"Fit Page", "FitPage"},   {"Fit Width", "FitWidth"},
+    };
+    // clang-format on
+    for (const auto& [title, name] : viewItems) {
+        view->items.push_back(newMenuItem(title, name, nullptr, nullptr));
+    }
+    menubar_->menus.push_back(view);
     if (config_.extensionsMenu) {
         menubar_->menus.push_back(newMenu("Extensions", "Extensions", nullptr));
     }

@@ -14,6 +14,7 @@ WNDPROC EditProc();
 WNDPROC StaticProc();
 WNDPROC ComboProc();
 WNDPROC ComboListProc();
+WNDPROC ListBoxProc();
 WNDPROC DialogProc();
 
 // Whether a dialog window is a message box.

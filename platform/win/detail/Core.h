@@ -52,6 +52,7 @@ struct Window {
     std::map<int, LONG_PTR> longs;  // GWLP_USERDATA and the dialog slots
     HFONT font = nullptr;
     ScrollBarState vscroll;
+    HMENU menu = nullptr;  // a top-level window's menu bar, drawn in its non-client area
     std::unique_ptr<WindowExtra> extra;  // control or dialog state
     // Painting state: the pending update area in client coordinates (a bounding rectangle).
     bool hasUpdate = false;
@@ -100,9 +101,12 @@ struct Insets {
     int caption = 0;  // height of the caption band inside the frame, 0 for none
     int frame = 0;    // width of the outer frame
     int edge = 0;     // client edge inside the frame
+    int menu = 0;     // height of the menu bar below the caption, 0 for none
     bool vscroll = false;
 };
 Insets NonClientInsets(DWORD style, DWORD exStyle);
+// The insets of one window: its style's, and its menu bar's.
+Insets InsetsOf(const Window* w);
 RECT WindowScreenRect(const Window* w);
 RECT ClientScreenRect(const Window* w);
 POINT ClientOrigin(const Window* w);
@@ -110,6 +114,8 @@ RECT ClientRectOf(const Window* w);  // (0, 0, width, height)
 // The vertical scroll bar's rectangle in screen coordinates, empty without WS_VSCROLL.
 RECT VScrollScreenRect(const Window* w);
 RECT CaptionScreenRect(const Window* w);
+// The band of a window's menu bar in screen coordinates, empty without one.
+RECT MenuBarScreenRect(const Window* w);
 
 // What a device context on w may touch, in screen coordinates.
 Region VisibleRegion(const Window* w, bool clientOnly);
@@ -128,6 +134,22 @@ void FreeGraveyard();
 void DrawNonClient(Window* w);
 LRESULT NonClientHitTest(Window* w, POINT screen);
 bool IsTransparentForHits(Window* w);
+
+// Menu bars and drop-down menus (Menu.cpp, MenuBar.cpp, MenuTrack.cpp).
+int MenuBarHeight(const Window* w);
+void DrawMenuBarOf(Window* w, HDC windowDc);
+// While a menu is being tracked, input goes to it first; true when it took the input.
+bool MenuMouseDown(POINT screen);
+bool MenuMouseMove(POINT screen);
+bool MenuMouseUp(POINT screen);
+bool MenuKey(UINT vk, char ch);
+// A press on a window's menu bar, or the keyboard's way into it (Alt, F10, Alt+letter).
+void MenuBarPressed(Window* w, POINT screen);
+bool MenuKeyboardEntry(Window* top, UINT vk, char mnemonic);
+void EndMenuTracking();
+// A window is being destroyed: a menu it owns closes.
+void MenuWindowGone(HWND hwnd);
+void DestroyMenusOf(Window* w);
 
 // Class-registration used by the built-in controls.
 void RegisterSystemClasses();

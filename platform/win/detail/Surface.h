@@ -14,6 +14,11 @@ struct Surface {
     int width = 0;
     int height = 0;
     std::vector<BYTE> pixels;  // rows top to bottom, 3 bytes per pixel: red, green, blue
+    // The desktop canvas keeps where it was drawn on since a display last took it: a few
+    // rectangles, merged as they touch, one bounding box when there are too many.
+    bool trackDirty = false;
+    std::vector<RECT> dirty;
+    void noteDirty(const RECT& r);
 
     Surface() = default;
     Surface(int w, int h, COLORREF fill = 0);
