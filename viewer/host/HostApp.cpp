@@ -1,9 +1,12 @@
 #include "viewer/host/HostApp.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -126,6 +129,11 @@ AVDoc HostApp::openDocument(const std::string& path, const std::string& password
     auto doc = std::make_unique<AVDocRec>();
     doc->pdDoc.pdf = pdf::PdfDocument::open(path, password);  // refuses a document without pages
     doc->pdDoc.file.path = doc->pdDoc.pdf->path();
+    if (config_.decodeWorkers > 0) {
+        doc->pdDoc.decodeAhead = std::make_unique<pdf::DecodeAhead>(
+            path, password,
+            pdf::DecodeAheadOptions{config_.decodeWorkers, config_.decodePoolBytes});
+    }
     doc->view.doc = &doc->pdDoc;
     activeDoc_ = std::move(doc);
     return activeDoc_.get();
@@ -244,6 +252,21 @@ bool HostApp::guarded(const char* what, const std::function<void()>& call) {
 }
 
 }  // namespace viewer
+
+int viewer::HostConfig::defaultDecodeWorkers() {
+    constexpr int kMost = 8;  // beyond this the writer, not decoding, sets the pace
+    if (const char* set = std::getenv("ORLENTA_DECODE_WORKERS"); set != nullptr && *set != '\0') {
+        char* end = nullptr;
+        const long n = std::strtol(set, &end, 10);
+        if (*end == '\0' && n >= 0) {
+            return static_cast<int>(std::min<long>(n, 64));
+        }
+    }
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int available = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    return std::clamp(available, 1, kMost);
+}
 
 PDPageRec& PDDocRec::page(int index) {
     auto& rec = pages[index];

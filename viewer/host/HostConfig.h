@@ -2,6 +2,7 @@
 // 4.0 host that can edit; tests and the command line change them to see how plug-ins react.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -29,6 +30,14 @@ struct HostConfig {
     // How much one document may make the PDF layer decode; set for the process when the host
     // starts.
     pdf::DecodeLimits limits;
+    // Threads that decode the images the plug-in will read next, and the memory their
+    // decoded samples may take; 0 workers decode every image when it is read.
+    int decodeWorkers = defaultDecodeWorkers();
+    std::uint64_t decodePoolBytes = std::uint64_t{256} << 20;
+
+    // ORLENTA_DECODE_WORKERS when set to a count, else the processors this process may use,
+    // at most 8.
+    static int defaultDecodeWorkers();
 };
 
 }  // namespace viewer

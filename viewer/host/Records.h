@@ -4,10 +4,12 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "sdk/CoreTypes.h"
+#include "viewer/pdf/DecodeAhead.h"
 #include "viewer/pdf/PdfDocument.h"
 
 struct ExtensionRec {
@@ -52,6 +54,11 @@ struct PDDocRec {
     // handle stays valid however often the page is acquired and released.
     std::map<int, std::unique_ptr<PDPageRec>> pages;
     PDPageRec& page(int index);
+    // Pages whose content was read ahead of the plug-in, for their images to be decoded
+    // ahead; none of them acquired.
+    std::set<int> readAhead;
+    // Declared last: gone before the page contents its queue points into.
+    std::unique_ptr<viewer::pdf::DecodeAhead> decodeAhead;
 };
 
 struct AVPageViewRec {
