@@ -112,6 +112,8 @@ struct DecodeAhead::Shared {
     bool stop = false;
     bool noMoreWorkers = false;
     std::vector<std::thread> threads;
+    int liveWorkers = 0;  // started and not ended
+    int running = 0;      // jobs being decoded
 
     std::size_t window() const {
         return kImagesPerWorker * static_cast<std::size_t>(options.workers);
@@ -168,17 +170,30 @@ struct DecodeAhead::Shared {
                 noMoreWorkers = true;
                 break;
             }
+            ++liveWorkers;
             threads.emplace_back(&Shared::runWorker, this, clone);
         }
     }
 
     void runWorker(fz_context* clone) {
         AdoptedMuContext adopted(clone);
-        DocumentRef doc;
+        decodeQueue(openOwnHandleOrNull());
+        std::lock_guard lock(mutex);
+        --liveWorkers;
+        progress.notify_all();
+    }
+
+    DocumentRef openOwnHandleOrNull() {
         try {
-            doc = openOwnHandle(path, password);
+            return openOwnHandle(path, password);
         } catch (const std::exception&) {
-            return;  // the reader decodes what this worker would have
+            return nullptr;  // the reader decodes what this worker would have
+        }
+    }
+
+    void decodeQueue(const DocumentRef& doc) {
+        if (doc == nullptr) {
+            return;
         }
         for (;;) {
             std::shared_ptr<Job> job;
@@ -196,8 +211,12 @@ struct DecodeAhead::Shared {
                 job->state = Job::State::Running;
                 reserved += job->size;
                 job->reserved = true;
+                ++running;
             }
             decode(*job, doc);
+            std::lock_guard lock(mutex);
+            --running;
+            progress.notify_all();
         }
     }
 
@@ -418,6 +437,16 @@ bool DecodeAhead::wantsMore() const {
     return !(shared_->noMoreWorkers && shared_->threads.empty()) &&
            shared_->waiting.size() + shared_->jobs.size() < shared_->window() &&
            shared_->jobBytes < shared_->options.poolBytes;
+}
+
+void DecodeAhead::settle() {
+    std::unique_lock lock(shared_->mutex);
+    Shared& s = *shared_;
+    s.progress.wait(lock, [&] {
+        const bool canStart = !s.queue.empty() && s.liveWorkers > 0 &&
+                              s.reserved + s.queue.front()->size <= s.options.poolBytes;
+        return s.running == 0 && !canStart;
+    });
 }
 
 std::unique_ptr<SampleStream> DecodeAhead::open(const ImageElement& image) {

@@ -43,6 +43,10 @@ class DecodeAhead {
     // Throws as ImageElement::openSamples does.
     std::unique_ptr<SampleStream> open(const ImageElement& image);
 
+    // Waits until the workers can do no more without a read: for tests that read what was
+    // decoded ahead rather than race the workers.
+    void settle();
+
     struct Shared;  // the queue, the pool and the workers; also held by open streams
 
   private:
