@@ -1,6 +1,8 @@
 #include "viewer/pdf/DecodeAhead.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -171,8 +173,29 @@ struct DecodeAhead::Shared {
                 break;
             }
             ++liveWorkers;
-            threads.emplace_back(&Shared::runWorker, this, clone);
+            startWorker(clone);
         }
+    }
+
+    // Signals sent to the process go to the reader's thread, whose handlers end a run.
+    void startWorker(fz_context* clone) {
+        sigset_t sent;
+        sigset_t before;
+        sigemptyset(&sent);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM}) {
+            sigaddset(&sent, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &sent, &before);
+        try {
+            threads.emplace_back(&Shared::runWorker, this, clone);
+        } catch (...) {
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+            --liveWorkers;
+            noMoreWorkers = true;
+            fz_drop_context(clone);
+            return;
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
     void runWorker(fz_context* clone) {
