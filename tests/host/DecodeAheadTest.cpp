@@ -123,6 +123,7 @@ Outcome readDocument(const std::filesystem::path& pdf, int workers, std::uint64_
     viewer::HostConfig config = RealHost::quietConfig();
     config.decodeWorkers = workers;
     config.decodePoolBytes = poolBytes;
+    config.decodeAheadSmallest = 1;  // every image of the fixture, small as they are
     RealHost host(pdf.string(), config);
     host.app().problemLog().beginCommand();
     Outcome outcome;
@@ -244,6 +245,7 @@ TEST(DecodeAhead, APageReleasedUnreadCancelsItsImages) {
 
     viewer::HostConfig config = RealHost::quietConfig();
     config.decodeWorkers = 4;
+    config.decodeAheadSmallest = 1;
     RealHost host(pdf.string(), config);
     RealHost::Page first = host.acquirePage(0);
     host.releasePage(first);

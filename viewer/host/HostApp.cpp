@@ -132,7 +132,8 @@ AVDoc HostApp::openDocument(const std::string& path, const std::string& password
     if (config_.decodeWorkers > 0) {
         doc->pdDoc.decodeAhead = std::make_unique<pdf::DecodeAhead>(
             path, password,
-            pdf::DecodeAheadOptions{config_.decodeWorkers, config_.decodePoolBytes});
+            pdf::DecodeAheadOptions{config_.decodeWorkers, config_.decodePoolBytes,
+                                    config_.decodeAheadSmallest});
     }
     doc->view.doc = &doc->pdDoc;
     activeDoc_ = std::move(doc);

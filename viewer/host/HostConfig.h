@@ -34,6 +34,7 @@ struct HostConfig {
     // decoded samples may take; 0 workers decode every image when it is read.
     int decodeWorkers = defaultDecodeWorkers();
     std::uint64_t decodePoolBytes = std::uint64_t{256} << 20;
+    std::uint64_t decodeAheadSmallest = 32 * 1024;  // bytes of the smallest image decoded ahead
 
     // ORLENTA_DECODE_WORKERS when set to a count, else the processors this process may use,
     // at most 8.

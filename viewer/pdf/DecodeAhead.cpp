@@ -52,7 +52,7 @@ struct Waiting {
     const ImageElement* image;
 };
 
-void collectImages(const PageContent& content, int page, std::uint64_t cap,
+void collectImages(const PageContent& content, int page, const DecodeAheadOptions& options,
                    std::deque<Waiting>& out) {
     // Marked content nests to any depth: an explicit stack, in drawing order.
     struct Level {
@@ -72,7 +72,8 @@ void collectImages(const PageContent& content, int page, std::uint64_t cap,
         } else if (e.kind == ElementKind::Image) {
             const auto& image = static_cast<const ImageElement&>(e);
             if (image.source != nullptr && image.refusal.empty() && image.dataLength > 0 &&
-                image.dataLength <= cap) {
+                image.dataLength >= options.smallestBytes &&
+                image.dataLength <= options.poolBytes) {
                 out.push_back({page, &image});
             }
         }
@@ -163,8 +164,8 @@ struct DecodeAhead::Shared {
             jobs.emplace(next.image, job);
             jobBytes += job->size;
             queue.push_back(job);
+            work.notify_one();
         }
-        work.notify_all();
         while (!noMoreWorkers && threads.size() < static_cast<std::size_t>(options.workers) &&
                threads.size() < queue.size()) {
             fz_context* clone = cloneMuContext();  // made here: the process context is ours
@@ -434,7 +435,7 @@ void DecodeAhead::schedule(int page, const PageContent& content) {
         return;
     }
     std::lock_guard lock(shared_->mutex);
-    collectImages(content, page, shared_->options.poolBytes, shared_->waiting);
+    collectImages(content, page, shared_->options, shared_->waiting);
     shared_->refill();
 }
 

@@ -21,6 +21,8 @@ namespace viewer::pdf {
 struct DecodeAheadOptions {
     int workers = 0;  // 0: every image is decoded when it is read
     std::uint64_t poolBytes = std::uint64_t{256} << 20;  // decoded samples held at once
+    // Smaller images are decoded when read: handing them over would cost more than decoding.
+    std::uint64_t smallestBytes = 32 * 1024;
 };
 
 class DecodeAhead {
