@@ -269,6 +269,18 @@ int viewer::HostConfig::defaultDecodeWorkers() {
     return std::clamp(available, 1, kMost);
 }
 
+std::uint64_t viewer::HostConfig::defaultDecodeAheadSmallest() {
+    if (const char* set = std::getenv("ORLENTA_DECODE_AHEAD_SMALLEST");
+        set != nullptr && *set != '\0') {
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(set, &end, 10);
+        if (*end == '\0') {
+            return n;
+        }
+    }
+    return 32 * 1024;
+}
+
 PDPageRec& PDDocRec::page(int index) {
     auto& rec = pages[index];
     if (!rec) {

@@ -34,11 +34,15 @@ struct HostConfig {
     // decoded samples may take; 0 workers decode every image when it is read.
     int decodeWorkers = defaultDecodeWorkers();
     std::uint64_t decodePoolBytes = std::uint64_t{256} << 20;
-    std::uint64_t decodeAheadSmallest = 32 * 1024;  // bytes of the smallest image decoded ahead
+    // Bytes of the smallest image decoded ahead.
+    std::uint64_t decodeAheadSmallest = defaultDecodeAheadSmallest();
 
     // ORLENTA_DECODE_WORKERS when set to a count, else the processors this process may use,
     // at most 8.
     static int defaultDecodeWorkers();
+    // ORLENTA_DECODE_AHEAD_SMALLEST when set to a count of bytes (tests decode even their
+    // small images ahead), else 32 KiB.
+    static std::uint64_t defaultDecodeAheadSmallest();
 };
 
 }  // namespace viewer
