@@ -80,6 +80,12 @@ void collectImages(const PageContent& content, int page, const DecodeAheadOption
     }
 }
 
+// Workers share the memory budget with the reader. Past half of it they stop, so that the
+// reader's own pages and images find the room they would have had without them.
+bool crowding() {
+    return memoryInUse() > memoryBudget() / 2;
+}
+
 // The worker's own handle of the document, in the worker's context.
 DocumentRef openOwnHandle(const std::string& path, const std::string& password) {
     pdf_document* raw = nullptr;
@@ -208,6 +214,9 @@ struct DecodeAhead::Shared {
     }
 
     DocumentRef openOwnHandleOrNull() {
+        if (crowding()) {
+            return nullptr;
+        }
         try {
             return openOwnHandle(path, password);
         } catch (const std::exception&) {
@@ -227,8 +236,8 @@ struct DecodeAhead::Shared {
                     return stop ||
                            (!queue.empty() && reserved + queue.front()->size <= options.poolBytes);
                 });
-                if (stop) {
-                    return;
+                if (stop || crowding()) {
+                    return;  // a worker that ends gives its handle's memory back
                 }
                 job = queue.front();
                 queue.pop_front();

@@ -6,8 +6,9 @@
 // The reader sees exactly what a direct decode would give: the same bytes, the same refusal
 // when nothing decodes, the same damage() at the same position. Whatever a worker could not do
 // as the reader's own thread would (its handle failed, the memory budget refused it) is done
-// again on the reader's thread. Memory stays within the pool's cap: a worker waits for room,
-// and an image larger than the cap is never decoded ahead.
+// again on the reader's thread. Decoded samples stay within the pool's cap: a worker waits for
+// room, and an image larger than the cap is never decoded ahead. What MuPDF holds for the
+// workers counts against the memory budget of DecodeLimits; they end past half of it.
 #pragma once
 
 #include <cstdint>
