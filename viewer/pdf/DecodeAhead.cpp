@@ -172,8 +172,10 @@ struct DecodeAhead::Shared {
             queue.push_back(job);
             work.notify_one();
         }
+        // The first queued image is the one the reader opens next: a worker starting now would
+        // hardly be ahead of it, so one is started only for each image after it.
         while (!noMoreWorkers && threads.size() < static_cast<std::size_t>(options.workers) &&
-               threads.size() < queue.size()) {
+               threads.size() + 1 < queue.size()) {
             fz_context* clone = cloneMuContext();  // made here: the process context is ours
             if (clone == nullptr) {
                 noMoreWorkers = true;
