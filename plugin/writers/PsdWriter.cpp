@@ -73,8 +73,19 @@ void channelRows(const std::uint8_t* u, const PageImage& image, const PsdModel& 
             auto split = [&](auto fixed) {
                 constexpr std::size_t n = decltype(fixed)::value;
                 const std::size_t count = n != 0 ? n : channels;
+                std::uint8_t* const planes = out.data();
+                if (scale == 1 && flip == 0) {
+                    // 8-bit samples as stored: a plain split, one pass over the row.
+                    for (std::size_t x = 0; x < width; ++x) {
+#pragma GCC unroll 4
+                        for (std::size_t c = 0; c < count; ++c) {
+                            planes[c * width + x] = u[x * count + c];
+                        }
+                    }
+                    return;
+                }
                 for (std::size_t c = 0; c < count; ++c) {
-                    std::uint8_t* channel = &out[c * width];
+                    std::uint8_t* channel = planes + c * width;
                     for (std::size_t x = 0; x < width; ++x) {
                         channel[x] = static_cast<std::uint8_t>((u[x * count + c] * scale) ^ flip);
                     }
