@@ -8,6 +8,8 @@
 #   --thumbnail   also run orlenta extract with --thumbnail
 #   --psd         also run orlenta extract with --format psd (and with --thumbnail too, when
 #                 both are given)
+#   --workers0    also run orlenta extract with --decode-workers 0 (no decoding ahead): as
+#                 TIFF, and as PSD when --psd is given
 #   NAME          benchmark PDFs to run (default all six): big-rgb big-cmyk big-gray1 dct-rgb
 #                 many-small huge-one
 # Environment:
@@ -26,12 +28,14 @@ shift
 repeats=3
 with_thumbnail=0
 with_psd=0
+with_workers0=0
 names=()
 while [ $# -gt 0 ]; do
   case $1 in
     --repeats) repeats=${2:?--repeats needs a number}; shift ;;
     --thumbnail) with_thumbnail=1 ;;
     --psd) with_psd=1 ;;
+    --workers0) with_workers0=1 ;;
     -h|--help) usage ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
     *) names+=("$1") ;;
@@ -70,8 +74,10 @@ trap 'rm -rf "$work"' EXIT
 labels=(bound pdfimages)
 if "$orlenta" extract --help >/dev/null 2>&1; then
   labels+=(tiff)
+  [ $with_workers0 -eq 0 ] || labels+=(tiff-w0)
   [ $with_thumbnail -eq 0 ] || labels+=(tiff+thumb)
   [ $with_psd -eq 0 ] || labels+=(psd)
+  [ $with_psd -eq 0 ] || [ $with_workers0 -eq 0 ] || labels+=(psd-w0)
   [ $with_psd -eq 0 ] || [ $with_thumbnail -eq 0 ] || labels+=(psd+thumb)
 else
   echo "note: '$orlenta extract --help' failed; orlenta extract is not measured"
@@ -85,8 +91,12 @@ set_command() {
     bound) cmd=("$bound" "$pdf" "$out") ;;
     pdfimages) cmd=(pdfimages -tiff "$pdf" "$out/img") ;;
     tiff) cmd=("${extract[@]}" --format tiff --no-thumbnail) ;;
+    tiff-w0) cmd=("$orlenta" --decode-workers 0 extract "$pdf" -o "$out" --config-dir "$config"
+                  --format tiff --no-thumbnail) ;;
     tiff+thumb) cmd=("${extract[@]}" --format tiff --thumbnail) ;;
     psd) cmd=("${extract[@]}" --format psd --no-thumbnail) ;;
+    psd-w0) cmd=("$orlenta" --decode-workers 0 extract "$pdf" -o "$out" --config-dir "$config"
+                 --format psd --no-thumbnail) ;;
     psd+thumb) cmd=("${extract[@]}" --format psd --thumbnail) ;;
   esac
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/mfc/TemporaryFile.h"
@@ -69,14 +70,47 @@ void channelRows(const std::uint8_t* u, const PageImage& image, const PsdModel& 
     const std::uint8_t scale = image.sampleScale();
     const std::uint8_t flip = model.inverted ? 255 : 0;
     switch (model.rows) {
-        case PsdRows::Samples:
-            for (std::size_t c = 0; c < channels; ++c) {
-                std::uint8_t* channel = &out[c * width];
-                for (std::size_t x = 0; x < width; ++x) {
-                    channel[x] = static_cast<std::uint8_t>((u[x * channels + c] * scale) ^ flip);
+        case PsdRows::Samples: {
+            // The usual channel counts fixed at compile time, so that the compiler turns the
+            // split into vector shuffles: on many small images the split is most of what a
+            // PSD costs beyond decoding.
+            auto split = [&](auto fixed) {
+                constexpr std::size_t n = decltype(fixed)::value;
+                const std::size_t count = n != 0 ? n : channels;
+                std::uint8_t* const planes = out.data();
+                if (scale == 1 && flip == 0) {
+                    // 8-bit samples as stored: a plain split, one pass over the row.
+                    for (std::size_t x = 0; x < width; ++x) {
+#pragma GCC unroll 4
+                        for (std::size_t c = 0; c < count; ++c) {
+                            planes[c * width + x] = u[x * count + c];
+                        }
+                    }
+                    return;
                 }
+                for (std::size_t c = 0; c < count; ++c) {
+                    std::uint8_t* channel = planes + c * width;
+                    for (std::size_t x = 0; x < width; ++x) {
+                        channel[x] = static_cast<std::uint8_t>((u[x * count + c] * scale) ^ flip);
+                    }
+                }
+            };
+            switch (channels) {
+                case 1:
+                    split(std::integral_constant<std::size_t, 1>{});
+                    break;
+                case 3:
+                    split(std::integral_constant<std::size_t, 3>{});
+                    break;
+                case 4:
+                    split(std::integral_constant<std::size_t, 4>{});
+                    break;
+                default:
+                    split(std::integral_constant<std::size_t, 0>{});
+                    break;
             }
             break;
+        }
         case PsdRows::Indices:
             std::copy_n(u, width, out.begin());
             break;

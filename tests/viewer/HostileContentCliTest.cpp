@@ -99,6 +99,40 @@ TEST(LimitOptions, RefuseWhatIsNotAPositiveCount) {
     }
 }
 
+TEST(DecodeAheadOptions, SetTheWorkersAndThePool) {
+    std::string error;
+    auto defaults = parse({}, &error);
+    ASSERT_TRUE(defaults) << error;
+    EXPECT_EQ(defaults->host.decodePoolBytes, 256ull << 20);
+
+    // clang-format off
+    const struct { std::vector<std::string> args; int workers; std::uint64_t pool; } good[] = {
+        {{"--decode-workers", "0"},                            0,  256ull << 20},
+        {{"--decode-workers", "3", "--decode-pool-mb", "64"}, 3,  64ull << 20},
+        {{"--decode-workers", "64"},                           64, 256ull << 20},
+    };
+    const std::vector<std::vector<std::string>> bad = {
+        {"--decode-workers", "-1"},
+        {"--decode-workers", "65"},
+        {"--decode-workers", "two"},
+        {"--decode-workers"},
+        {"--decode-pool-mb", "0"},
+        {"--decode-pool-mb", "17592186044416"},
+    };
+    // clang-format on
+    for (const auto& c : good) {
+        auto options = parse(c.args, &error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->host.decodeWorkers, c.workers) << c.args[1];
+        EXPECT_EQ(options->host.decodePoolBytes, c.pool) << c.args[1];
+    }
+    for (const auto& args : bad) {
+        auto options = parse(args, &error);
+        EXPECT_FALSE(options) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+    }
+}
+
 TEST(LimitOptions, ALimitGivenOnTheCommandLineRefusesThePage) {
     TempDir dir;
     PdfBuilder pdf;

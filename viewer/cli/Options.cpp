@@ -67,6 +67,12 @@ Limits (a page or image past one is skipped with a warning):
   --max-content-mb N        decoded content of one page, in MB (default 256)
   --max-memory-mb N         memory for decoding and page contents, in MB (default 4096)
   --max-image-pixels N      width x height of one image (default 2147483648)
+
+Decoding ahead (the plug-in reads images the workers have already decoded):
+  --decode-workers N        threads that decode ahead (default: the processors available,
+                            at most 8; 0 decodes each image only when it is read)
+  --decode-pool-mb M        decoded samples held ahead at once, in MB (default 256); a
+                            larger image is decoded only when it is read
 )";
 
 namespace {
@@ -90,6 +96,7 @@ bool parseCount(const std::string& text, std::uint64_t max, std::uint64_t& out) 
 }
 
 constexpr std::uint64_t kMaxMegabytes = UINT64_MAX >> 20;
+constexpr std::uint64_t kMaxDecodeWorkers = 64;
 
 bool parseHex(const std::string& text, unsigned long& out) {
     try {
@@ -174,6 +181,30 @@ std::optional<Options> parseOptions(int argc, char** argv, UsageError& error) {
                 (a == "--max-content-mb" ? o.host.limits.contentBytes : o.host.limits.memoryBytes) =
                     n << 20;
             }
+        } else if (a == "--decode-workers") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            std::uint64_t n = 0;
+            if (*v == "0") {
+                o.host.decodeWorkers = 0;
+            } else if (parseCount(*v, kMaxDecodeWorkers, n)) {
+                o.host.decodeWorkers = static_cast<int>(n);
+            } else {
+                error.message = a + " takes a whole number from 0 to " +
+                                std::to_string(kMaxDecodeWorkers) + ", not " + *v;
+                return std::nullopt;
+            }
+        } else if (a == "--decode-pool-mb") {
+            auto v = value(a);
+            if (!v)
+                return std::nullopt;
+            std::uint64_t n = 0;
+            if (!parseCount(*v, kMaxMegabytes, n)) {
+                error.message = a + " takes a positive whole number, not " + *v;
+                return std::nullopt;
+            }
+            o.host.decodePoolBytes = n << 20;
         } else if (!a.empty() && a[0] == '-') {
             error.message = "unknown option " + a;
             return std::nullopt;

@@ -1,9 +1,12 @@
 #include "viewer/host/HostApp.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -135,6 +138,12 @@ AVDoc HostApp::openDocument(const std::string& path, const std::string& password
     auto doc = std::make_unique<AVDocRec>();
     doc->pdDoc.pdf = pdf::PdfDocument::open(path, password);  // refuses a document without pages
     doc->pdDoc.file.path = doc->pdDoc.pdf->path();
+    if (config_.decodeWorkers > 0) {
+        doc->pdDoc.decodeAhead = std::make_unique<pdf::DecodeAhead>(
+            path, password,
+            pdf::DecodeAheadOptions{config_.decodeWorkers, config_.decodePoolBytes,
+                                    config_.decodeAheadSmallest});
+    }
     doc->view.doc = &doc->pdDoc;
     activeDoc_ = std::move(doc);
     InvalidateRect(mainWindow(), nullptr, FALSE);
@@ -335,6 +344,33 @@ bool HostApp::guarded(const char* what, const std::function<void()>& call) {
 }
 
 }  // namespace viewer
+
+int viewer::HostConfig::defaultDecodeWorkers() {
+    constexpr int kMost = 8;  // beyond this the writer, not decoding, sets the pace
+    if (const char* set = std::getenv("ORLENTA_DECODE_WORKERS"); set != nullptr && *set != '\0') {
+        char* end = nullptr;
+        const long n = std::strtol(set, &end, 10);
+        if (*end == '\0' && n >= 0) {
+            return static_cast<int>(std::min<long>(n, 64));
+        }
+    }
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    const int available = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? CPU_COUNT(&cpus) : 1;
+    return std::clamp(available, 1, kMost);
+}
+
+std::uint64_t viewer::HostConfig::defaultDecodeAheadSmallest() {
+    if (const char* set = std::getenv("ORLENTA_DECODE_AHEAD_SMALLEST");
+        set != nullptr && *set != '\0') {
+        char* end = nullptr;
+        const unsigned long long n = std::strtoull(set, &end, 10);
+        if (*end == '\0') {
+            return n;
+        }
+    }
+    return 32 * 1024;
+}
 
 PDPageRec& PDDocRec::page(int index) {
     auto& rec = pages[index];

@@ -2,6 +2,7 @@
 // 4.0 host that can edit; tests and the command line change them to see how plug-ins react.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -29,6 +30,19 @@ struct HostConfig {
     // How much one document may make the PDF layer decode; set for the process when the host
     // starts.
     pdf::DecodeLimits limits;
+    // Threads that decode the images the plug-in will read next, and the memory their
+    // decoded samples may take; 0 workers decode every image when it is read.
+    int decodeWorkers = defaultDecodeWorkers();
+    std::uint64_t decodePoolBytes = std::uint64_t{256} << 20;
+    // Bytes of the smallest image decoded ahead.
+    std::uint64_t decodeAheadSmallest = defaultDecodeAheadSmallest();
+
+    // ORLENTA_DECODE_WORKERS when set to a count, else the processors this process may use,
+    // at most 8.
+    static int defaultDecodeWorkers();
+    // ORLENTA_DECODE_AHEAD_SMALLEST when set to a count of bytes (tests decode even their
+    // small images ahead), else 32 KiB.
+    static std::uint64_t defaultDecodeAheadSmallest();
 };
 
 }  // namespace viewer

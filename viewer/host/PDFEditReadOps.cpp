@@ -187,7 +187,9 @@ ASUns32 PDEImageGetDataLen(PDEImage image) {
 ASStm PDEImageGetDataStm(PDEImage image, ASUns32) {
     return reportedFor(image, [&] {
         const auto& img = requiredImage(image, "PDEImageGetDataStm");
-        return new ASStmRec{img.openSamples(), &img};
+        AVDoc doc = HostApp::instance().activeDoc();
+        pdf::DecodeAhead* ahead = doc != nullptr ? doc->pdDoc.decodeAhead.get() : nullptr;
+        return new ASStmRec{ahead != nullptr ? ahead->open(img) : img.openSamples(), &img};
     });
 }
 

@@ -1,4 +1,6 @@
 // PDModel and PagePDEContent: documents, pages, and acquiring a page's content.
+#include <algorithm>
+#include <exception>
 #include <new>
 
 #include "sdk/HostException.h"
@@ -31,6 +33,54 @@ auto translated(F&& f) {
         return f();
     } catch (const pdf::PdfError& e) {
         throw ASException(kASErrBadPDF, e.what());
+    }
+}
+
+// Pages read ahead of the plug-in, beyond the one it acquires, for their images to be decoded
+// ahead: enough to keep the workers busy on documents of one image a page.
+constexpr int kPagesAhead = 16;
+
+void forgetContent(PDPageRec& page) {
+    if (page.doc->decodeAhead) {
+        page.doc->decodeAhead->cancel(page.index);
+    }
+    forgetImagePositions(page);
+    page.content.reset();
+}
+
+// The plug-in reads the pages in order: the images of the acquired page, then of the pages
+// after it, are decoded ahead while the queue has room. Content read ahead that the plug-in
+// went past is given back. A page whose content cannot be read is left for the plug-in's own
+// acquisition to report.
+void decodeAheadFrom(PDPageRec& page, bool contentRead) {
+    PDDocRec& doc = *page.doc;
+    if (!doc.decodeAhead) {
+        return;
+    }
+    doc.readAhead.erase(page.index);
+    while (!doc.readAhead.empty() && *doc.readAhead.begin() < page.index) {
+        PDPageRec& passed = doc.page(*doc.readAhead.begin());
+        doc.readAhead.erase(doc.readAhead.begin());
+        if (passed.contentRefs == 0) {
+            forgetContent(passed);
+        }
+    }
+    if (contentRead) {
+        doc.decodeAhead->schedule(page.index, *page.content);
+    }
+    const int last = std::min(doc.pdf->pageCount() - 1, page.index + kPagesAhead);
+    for (int next = page.index + 1; next <= last && doc.decodeAhead->wantsMore(); ++next) {
+        PDPageRec& ahead = doc.page(next);
+        if (ahead.content) {
+            continue;
+        }
+        try {
+            ahead.content = doc.pdf->loadContent(next);
+        } catch (const std::exception&) {
+            break;
+        }
+        doc.readAhead.insert(next);
+        doc.decodeAhead->schedule(next, *ahead.content);
     }
 }
 
@@ -75,6 +125,7 @@ ASInt32 PDPageGetRotate(PDPage page) {
 
 PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
     requiredPage(page, "PDPageAcquirePDEContent");
+    const bool contentRead = !page->content;
     if (!page->content) {
         // A page whose content cannot be read is skipped by the plug-in: say why.
         try {
@@ -89,6 +140,7 @@ PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
         }
     }
     ++page->contentRefs;
+    decodeAheadFrom(*page, contentRead);
     return toHandle(page->content.get());
 }
 
@@ -96,8 +148,7 @@ ASInt32 PDPageReleasePDEContent(PDPage page, ExtensionID) {
     requiredPage(page, "PDPageReleasePDEContent");
     if (page->contentRefs > 0 && --page->contentRefs == 0) {
         HostApp::instance().countDrawnImagesOf(*page->content, page->index);
-        forgetImagePositions(*page);
-        page->content.reset();
+        forgetContent(*page);
     }
     return 0;
 }

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "sdk/CoreTypes.h"
+#include "viewer/pdf/DecodeAhead.h"
 #include "viewer/pdf/PdfDocument.h"
 
 struct ExtensionRec {
@@ -74,6 +76,11 @@ struct PDDocRec {
     // Form contents walked so far; the index is rebuilt when this has grown since it was made.
     std::uint64_t formsWalked = 0;
     std::uint64_t numberedAt = 0;  // formsWalked * 2 + (forms entered) of the index
+    // Pages whose content was read ahead of the plug-in, for their images to be decoded
+    // ahead; none of them acquired.
+    std::set<int> readAhead;
+    // Declared last: gone before the page contents its queue points into.
+    std::unique_ptr<viewer::pdf::DecodeAhead> decodeAhead;
 };
 
 // The last drawing of the visible part of a page, kept until the page, the zoom, the scroll

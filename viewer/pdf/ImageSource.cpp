@@ -17,12 +17,13 @@ namespace {
 // Reads a MuPDF stream up to a fixed length. Data that end early, or that stop decoding
 // because they are damaged, are followed by zeros; data beyond the length are not read. Data
 // of which nothing decodes are refused when the stream is primed.
-class PaddedSampleStream final : public SampleStream {
+class PaddedSampleStream final : public SampleStream, public ZeroFillPosition {
   public:
     PaddedSampleStream(fz_stream* stream, std::uint64_t length, DocumentRef doc, fz_image* image)
         : stream_(stream),
           hadData_(stream != nullptr),
           remaining_(length),
+          length_(length),
           doc_(std::move(doc)),
           image_(image) {}
 
@@ -59,6 +60,9 @@ class PaddedSampleStream final : public SampleStream {
         got += pull(buffer + got, wanted - got);
         if (wanted > got) {
             std::memset(buffer + got, 0, wanted - got);
+            if (!padded_) {
+                firstZero_ = length_ - remaining_ + got;
+            }
             padded_ = true;
         }
         remaining_ -= wanted;
@@ -77,6 +81,8 @@ class PaddedSampleStream final : public SampleStream {
         }
         return "its data end early; the rest is zeros";
     }
+
+    std::uint64_t firstZeroFill() const override { return firstZero_; }
 
   private:
     static constexpr std::size_t kPrimeBytes = 64 * 1024;
@@ -115,7 +121,9 @@ class PaddedSampleStream final : public SampleStream {
     std::vector<std::uint8_t> pending_;
     std::size_t pendingUsed_ = 0;
     std::uint64_t remaining_;
+    const std::uint64_t length_;
     bool padded_ = false;  // zeros were delivered in place of data
+    std::uint64_t firstZero_ = 0;
     std::string problem_;  // MuPDF's reason when the data stopped decoding
     DocumentRef doc_;      // keeps the document open under the stream
     fz_image* image_;
@@ -124,7 +132,7 @@ class PaddedSampleStream final : public SampleStream {
 // Delivers decoded pixels as packed 8-bit samples of `components` colour channels per pixel
 // at the image's declared size, zero where the decoded image is smaller than claimed or has
 // fewer channels.
-class DecodedSampleStream final : public SampleStream {
+class DecodedSampleStream final : public SampleStream, public ZeroFillPosition {
   public:
     DecodedSampleStream(JpxPixels pixels, const ImageElement& image)
         : pixels_(std::move(pixels)),
@@ -167,6 +175,8 @@ class DecodedSampleStream final : public SampleStream {
                " it claims; the rest is zeros";
     }
 
+    std::uint64_t firstZeroFill() const override { return firstZero_; }
+
   private:
     // Bytes [inRow, inRow + span) of one delivered row.
     void copySpan(std::uint64_t row, std::uint64_t inRow, std::uint8_t* out, std::size_t span) {
@@ -183,7 +193,10 @@ class DecodedSampleStream final : public SampleStream {
                                 channel < pixels_.channels;
             out[i] =
                 inside ? pixels_.samples[row * stride_ + pixel * pixels_.channels + channel] : 0;
-            padded_ = padded_ || !inside;
+            if (!inside && !padded_) {
+                firstZero_ = position_ + i;
+                padded_ = true;
+            }
         }
     }
 
@@ -197,6 +210,7 @@ class DecodedSampleStream final : public SampleStream {
     std::uint64_t position_ = 0;
     bool direct_ = false;
     bool padded_ = false;  // zeros were delivered in place of pixels
+    std::uint64_t firstZero_ = 0;
 };
 
 class StreamObjectSource final : public ImageSource {
@@ -210,6 +224,10 @@ class StreamObjectSource final : public ImageSource {
             std::make_unique<PaddedSampleStream>(stream, image.dataLength, doc_, nullptr);
         samples->prime();
         return samples;
+    }
+
+    std::shared_ptr<const ImageSource> rebound(DocumentRef doc) const override {
+        return std::make_shared<StreamObjectSource>(std::move(doc), num_);
     }
 
   private:
@@ -238,6 +256,10 @@ class JpxSource final : public ImageSource {
         request.maxWidth = image.width;
         request.maxHeight = image.height;
         return std::make_unique<DecodedSampleStream>(decodeJpx(data, size, request), image);
+    }
+
+    std::shared_ptr<const ImageSource> rebound(DocumentRef doc) const override {
+        return std::make_shared<JpxSource>(std::move(doc), num_);
     }
 
   private:

@@ -15,6 +15,17 @@ class ImageSource {
     virtual ~ImageSource() = default;
     // Throws PdfError when the data cannot be opened at all.
     virtual std::unique_ptr<SampleStream> open(const ImageElement& image) const = 0;
+    // The same object read through another handle of the same file (a decode-ahead worker's
+    // own document, or none yet); null for data that live only in this handle.
+    virtual std::shared_ptr<const ImageSource> rebound(DocumentRef) const { return nullptr; }
+};
+
+// Where the first zero standing for missing data was delivered: a stream of this layer tells,
+// once its damage() is not empty, so that a copy of its bytes can say so at the same place.
+class ZeroFillPosition {
+  public:
+    virtual ~ZeroFillPosition() = default;
+    virtual std::uint64_t firstZeroFill() const = 0;
 };
 
 // An image XObject whose every filter MuPDF undoes as a stream (all but JPX).

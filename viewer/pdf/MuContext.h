@@ -17,9 +17,26 @@
 
 namespace viewer::pdf {
 
-// The context every document of the process is opened in (created on first use; one thread).
-// It allocates through the memory budget of DecodeLimits.
+// The context of the calling thread: the process's own (created on first use, with the locks
+// that let it be cloned), or on a decode-ahead worker the clone that thread was given. Every
+// context allocates through the memory budget of DecodeLimits.
 fz_context* muContext();
+
+// Makes a clone of the process context, for another thread to adopt; null when MuPDF cannot.
+// Call on the thread that owns the process context.
+fz_context* cloneMuContext();
+
+// While it lives, muContext() on this thread is the given clone, which it drops at its end.
+class AdoptedMuContext {
+  public:
+    explicit AdoptedMuContext(fz_context* clone);
+    ~AdoptedMuContext();
+    AdoptedMuContext(const AdoptedMuContext&) = delete;
+    AdoptedMuContext& operator=(const AdoptedMuContext&) = delete;
+
+  private:
+    fz_context* clone_;
+};
 
 // The hooks the context allocates with, counting against the memory budget (MemoryBudget.cpp).
 const fz_alloc_context* budgetedAllocator();
