@@ -323,3 +323,34 @@ TEST(FormsAndInlineLimits, ADamagedImageInsideAFormIsNamedByItsNumber) {
 }
 
 }  // namespace
+
+// Each draw of a form is a file of its own, so a damaged image in a form drawn twice is two
+// damaged files, each named by its own number, though both draws share one element.
+TEST(FormsAndInlineLimits, ADamagedImageInAFormDrawnTwiceIsNamedAtEachDraw) {
+    testsupport::TempDir dir;
+    {
+        PdfBuilder pdf;
+        const std::string im = pdf.addImage(gray(72));
+        ImageSpec shortData = gray(72);
+        shortData.encoding = testsupport::Encoding::Raw;
+        shortData.samples.resize(72 * 30);
+        const std::string damaged = pdf.addImage(shortData);
+        const std::string f =
+            pdf.addForm("q 72 0 0 72 0 0 cm /D Do Q", resources({{"D", damaged}}));
+        pdf.addPage("q 72 0 0 72 0 0 cm /Im Do Q /F Do q 1 0 0 1 100 0 cm /F Do Q",
+                    resources({{"Im", im}, {"F", f}}));
+        pdf.save(dir.file("doc.pdf"));
+    }
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--thumbnail", "--no-progress",
+                                      "--forms", "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err,
+              "orlenta: page 1, image 2 written but damaged: its data end early; the rest "
+              "is zeros\n"
+              "orlenta: page 1, image 3 written but damaged: its data end early; the rest "
+              "is zeros\n");
+    EXPECT_EQ(r.out, "Wrote 3 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 2 images written but damaged.\n");
+}

@@ -186,7 +186,9 @@ void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
     problem.kind = kind;
     problem.reason = reason;
     if (activeDoc_) {
-        if (auto where = findImage(activeDoc_->pdDoc, image, formsEntered_)) {
+        auto reads = attributeReads_.find(image);
+        const int drawing = reads != attributeReads_.end() ? reads->second : 1;
+        if (auto where = findImage(activeDoc_->pdDoc, image, formsEntered_, drawing)) {
             problem.page = where->page;
             problem.image = where->image;
         } else {
@@ -194,6 +196,12 @@ void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
         }
     }
     problems_.record(problem);
+}
+
+void HostApp::noteImageAttributesRead(const pdf::Element* image) {
+    if (formsEntered_) {
+        ++attributeReads_[image];
+    }
 }
 
 void HostApp::pageProblem(int pageIndex, const std::string& reason) {

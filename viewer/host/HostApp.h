@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sdk/Tables.h"
@@ -108,6 +109,11 @@ class HostApp {
     void formProblem(const std::string& reason);
     // A plug-in has entered a form: from now on images inside forms take numbers in warnings.
     void noteFormEntered() { formsEntered_ = true; }
+    // The plug-in reads an image's attributes once for every draw it lists, in drawing order,
+    // before reading its samples: how often it has read them tells which draw of an image
+    // inside a form drawn more than once a problem belongs to. Forgotten with the content.
+    void noteImageAttributesRead(const pdf::Element* image);
+    void forgetImageAttributeReads() { attributeReads_.clear(); }
 
     // While on, every page content a plug-in releases has its images inside forms and inline
     // images counted first (drawnImages), and the pages noted that have a form drawn inside
@@ -162,6 +168,7 @@ class HostApp {
     ProblemLog problems_;
     bool countingDrawnImages_ = false;
     bool formsEntered_ = false;
+    std::unordered_map<const pdf::Element*, int> attributeReads_;  // while forms are entered
     DrawnImageCount drawnImages_;
     std::vector<int> pagesWithCyclicForms_;  // one-based
     std::vector<int> pagesWithFormsPastLimits_;

@@ -16,8 +16,10 @@ struct ImagePosition {
 };
 
 // Searches the pages whose content is loaded; nothing when the element is in none of them.
-// enterForms: the plug-in enters forms, so that their images take numbers.
+// enterForms: the plug-in enters forms, so that their images take numbers. An image inside a
+// form drawn more than once is one element for every draw: drawing is the one-based draw of it
+// meant (the last one when it has fewer).
 std::optional<ImagePosition> findImage(const PDDocRec& doc, const pdf::Element* image,
-                                       bool enterForms = false);
+                                       bool enterForms = false, int drawing = 1);
 
 }  // namespace viewer

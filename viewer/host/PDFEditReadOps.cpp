@@ -144,6 +144,7 @@ PDEContent PDEContainerGetContent(PDEContainer container) {
 }
 
 void PDEImageGetAttrs(PDEImage image, PDEImageAttrs* attrs, ASUns32 attrsSize) {
+    HostApp::instance().noteImageAttributesRead(fromHandle(image));
     reportedFor(image,
                 [&] { readAttrs(requiredImage(image, "PDEImageGetAttrs"), attrs, attrsSize); });
 }
