@@ -329,11 +329,25 @@ class Walker {
         }
     }
 
+    // A form drawn again shares its source: MuPDF counts references to an object in 16 bits,
+    // and tens of thousands of draws each keeping the form would overflow the count and leave
+    // the object (and what it holds) never freed.
     std::unique_ptr<FormElement> formXObject(pdf_obj* xobject) {
         auto form = std::make_unique<FormElement>();
         form->objectNumber = obj::objectNumber(xobject);
         form->matrix = formMatrix(xobject);
-        form->source = std::make_shared<FormSource>(doc_, xobject, resources_, forms_);
+        std::shared_ptr<const FormSource>* shared = nullptr;
+        if (form->objectNumber > 0) {
+            shared = &formSources_[form->objectNumber];
+        }
+        if (shared != nullptr && *shared) {
+            form->source = *shared;
+        } else {
+            form->source = std::make_shared<FormSource>(doc_, xobject, resources_, forms_);
+            if (shared != nullptr) {
+                *shared = form->source;
+            }
+        }
         return form;
     }
 
@@ -425,6 +439,7 @@ class Walker {
     std::vector<Matrix> stack_;
     std::size_t unsavedStates_ = 0;                        // q past the limit, not yet restored
     std::unordered_map<int, const ImageElement*> images_;  // by object number
+    std::unordered_map<int, std::shared_ptr<const FormSource>> formSources_;  // by object number
 };
 
 }  // namespace
