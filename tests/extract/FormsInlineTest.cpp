@@ -354,3 +354,35 @@ TEST(FormsAndInlineLimits, ADamagedImageInAFormDrawnTwiceIsNamedAtEachDraw) {
     EXPECT_EQ(r.out, "Wrote 3 files to " + (dir.file("out") / "doc.pdf").string() +
                          "\nNot everything was written: 2 images written but damaged.\n");
 }
+
+// An unreadable form drawn several times on a page is one problem of that page, said once:
+// its draws do not multiply what the run claims was left out.
+TEST(FormsAndInlineLimits, AnUnreadableFormDrawnAgainIsReportedOncePerPage) {
+    testsupport::TempDir dir;
+    {
+        PdfBuilder pdf;
+        const std::string im = pdf.addImage(gray(72));
+        const std::string bad = pdf.addStream(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] /Filter /DCTDecode >>", "no jpeg");
+        const std::string page = "q 72 0 0 72 0 0 cm /Im Do Q /Bad Do /Bad Do /Bad Do";
+        pdf.addPage(page, resources({{"Im", im}, {"Bad", bad}}));
+        pdf.addPage(page, resources({{"Im", im}, {"Bad", bad}}));
+        pdf.save(dir.file("doc.pdf"));
+    }
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--no-thumbnail",
+                                      "--no-progress", "--forms", "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.out, "Wrote 2 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 2 images skipped.\n");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(r.err.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(
+        lines[0].rfind("orlenta: page 1, an image skipped: a form it draws cannot be read", 0), 0u);
+    EXPECT_EQ(
+        lines[1].rfind("orlenta: page 2, an image skipped: a form it draws cannot be read", 0), 0u);
+}

@@ -212,8 +212,11 @@ void HostApp::pageProblem(int pageIndex, const std::string& reason) {
     problems_.record(problem);
 }
 
-void HostApp::formProblem(const std::string& reason) {
+void HostApp::formProblem(int formNumber, const std::string& reason) {
     if (!problems_.recording()) {
+        return;
+    }
+    if (formNumber > 0 && !unreadableForms_.emplace(lastAcquiredPage_, formNumber).second) {
         return;
     }
     ProblemRecord problem;

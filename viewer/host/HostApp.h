@@ -105,8 +105,9 @@ class HostApp {
     void imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
                       const std::string& reason);
     void pageProblem(int pageIndex, const std::string& reason);
-    // Images inside a form of the page being read cannot be had.
-    void formProblem(const std::string& reason);
+    // Images inside a form of the page being read cannot be had. A form drawn again on the
+    // same page (formNumber its object number) is the same problem, recorded once.
+    void formProblem(int formNumber, const std::string& reason);
     // A plug-in has entered a form: from now on images inside forms take numbers in warnings.
     void noteFormEntered() { formsEntered_ = true; }
     // The plug-in reads an image's attributes once for every draw it lists, in drawing order,
@@ -169,6 +170,7 @@ class HostApp {
     bool countingDrawnImages_ = false;
     bool formsEntered_ = false;
     std::unordered_map<const pdf::Element*, int> attributeReads_;  // while forms are entered
+    std::set<std::pair<int, int>> unreadableForms_;  // page, form object number: reported
     DrawnImageCount drawnImages_;
     std::vector<int> pagesWithCyclicForms_;  // one-based
     std::vector<int> pagesWithFormsPastLimits_;

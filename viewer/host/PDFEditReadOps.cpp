@@ -222,8 +222,9 @@ void PDEColorSpaceGetCTable(PDEColorSpace space, ASUns8* table) {
 // against the page being read, before the error leaves.
 PDEContent PDEFormGetContent(PDEForm form) {
     const auto& f = requiredForm(form, "PDEFormGetContent");
-    auto skipped = [](const std::string& reason) {
-        HostApp::instance().formProblem("a form it draws cannot be read: " + reason);
+    auto skipped = [&](const std::string& reason) {
+        HostApp::instance().formProblem(f.objectNumber,
+                                        "a form it draws cannot be read: " + reason);
     };
     HostApp::instance().noteFormEntered();
     try {
