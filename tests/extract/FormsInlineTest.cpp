@@ -386,3 +386,34 @@ TEST(FormsAndInlineLimits, AnUnreadableFormDrawnAgainIsReportedOncePerPage) {
     EXPECT_EQ(
         lines[1].rfind("orlenta: page 2, an image skipped: a form it draws cannot be read", 0), 0u);
 }
+
+// Forms left out for the elements already read inside forms, neither too deep nor drawn too
+// often, are named for that reason.
+TEST(FormsAndInlineLimits, FormsPastTheElementLimitAreNamedForIt) {
+    testsupport::TempDir dir;
+    {
+        PdfBuilder pdf;
+        std::string body;
+        for (int i = 0; i < 4096; ++i) {
+            body += "0 0 m S\n";
+        }
+        const std::string im = pdf.addImage(gray(2));
+        const std::string form = pdf.addForm(body + "/Im Do", resources({{"Im", im}}));
+        std::string draws;
+        for (int i = 0; i < 5000; ++i) {
+            draws += "/F Do\n";
+        }
+        pdf.addPage(draws, resources({{"F", form}}));
+        pdf.save(dir.file("doc.pdf"));
+    }
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--no-thumbnail",
+                                      "--no-progress", "--forms", "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.out, "Wrote 4096 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 1 page with forms past the limits.\n");
+    EXPECT_EQ(r.err,
+              "orlenta: page 1: forms are not entered once 16777216 elements inside forms have "
+              "been read; their images are not written\n");
+}

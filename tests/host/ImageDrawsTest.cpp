@@ -62,6 +62,7 @@ TEST(ImageDraws, FormsPastTheElementLimitAreNotEntered) {
     // Each draw walks 4097 elements: 4096 draws stay under 2^24 before they are entered.
     EXPECT_EQ(count.insideForms, 4096u);
     EXPECT_EQ(count.formsPastLimits, 5000u - 4096u);
+    EXPECT_EQ(count.formsPastElementLimit, 5000u - 4096u);
     static_assert(viewer::kMaxFormElements == std::uint64_t{1} << 24);
 }
 

@@ -238,6 +238,12 @@ void HostApp::countDrawnImagesOf(const pdf::PageContent& page, int pageIndex) {
     if (count.formsPastLimits > 0) {
         pagesWithFormsPastLimits_.push_back(pageIndex + 1);
     }
+    if (count.formsPastLimits > count.formsPastElementLimit) {
+        pagesWithFormsPastDepthOrDraws_.push_back(pageIndex + 1);
+    }
+    if (count.formsPastElementLimit > 0) {
+        pagesWithFormsPastElementLimit_.push_back(pageIndex + 1);
+    }
 }
 
 AVWindow HostApp::newWindow(const AVWindowRec& rec) {

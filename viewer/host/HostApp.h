@@ -124,6 +124,14 @@ class HostApp {
     const DrawnImageCount& drawnImages() const { return drawnImages_; }
     const std::vector<int>& pagesWithCyclicForms() const { return pagesWithCyclicForms_; }
     const std::vector<int>& pagesWithFormsPastLimits() const { return pagesWithFormsPastLimits_; }
+    // Of those, the pages with forms too deep or drawn too often, and the pages with forms
+    // not entered for the elements already walked inside forms.
+    const std::vector<int>& pagesWithFormsPastDepthOrDraws() const {
+        return pagesWithFormsPastDepthOrDraws_;
+    }
+    const std::vector<int>& pagesWithFormsPastElementLimit() const {
+        return pagesWithFormsPastElementLimit_;
+    }
 
     // Progress, modal state, cursors, modeless dialogs.
     ProgressRecord& progress() { return progress_; }
@@ -174,6 +182,8 @@ class HostApp {
     DrawnImageCount drawnImages_;
     std::vector<int> pagesWithCyclicForms_;  // one-based
     std::vector<int> pagesWithFormsPastLimits_;
+    std::vector<int> pagesWithFormsPastDepthOrDraws_;
+    std::vector<int> pagesWithFormsPastElementLimit_;
     ProgressRecord progress_;
     std::function<void(const ProgressRecord&)> progressSink_;
     std::vector<std::unique_ptr<AVWindowRec>> windows_;

@@ -54,9 +54,13 @@ FormsNotEntered forEachImageDraw(const pdf::PageContent& page, FormEntry forms,
             stack.push_back(
                 {&static_cast<const pdf::ContainerElement*>(e)->content, 0, at.formDepth, at.form});
         } else if (e->kind == pdf::ElementKind::Form && forms != FormEntry::None) {
-            if (at.formDepth >= kMaxFormDepth || formDraws >= kMaxFormDraws ||
-                formElements >= kMaxFormElements) {
+            if (at.formDepth >= kMaxFormDepth || formDraws >= kMaxFormDraws) {
                 ++notEntered.pastLimits;
+                continue;
+            }
+            if (formElements >= kMaxFormElements) {
+                ++notEntered.pastLimits;
+                ++notEntered.pastElementLimit;
                 continue;
             }
             const pdf::PageContent* inner =
