@@ -1,5 +1,7 @@
 #include "plugin/images/ImageList.h"
 
+#include <algorithm>
+
 #include "sdk/HostCalls.h"
 #include "sdk/HostException.h"
 
@@ -35,13 +37,13 @@ struct Level {
     PlacementMatrix formToPage;  // its space to the page's
 };
 
-bool onPath(const std::vector<Level>& stack, PDEContent form) {
-    for (const Level& level : stack) {
-        if (level.form == form) {
-            return true;
-        }
-    }
-    return false;
+// A form's level is the one walking the form's own content.
+bool isFormLevel(const Level& level) {
+    return level.form != nullptr && level.content == level.form;
+}
+
+bool onPath(const std::vector<PDEContent>& formPath, PDEContent form) {
+    return std::find(formPath.begin(), formPath.end(), form) != formPath.end();
 }
 
 // What the walk of one page has spent inside forms.
@@ -52,7 +54,7 @@ struct FormWork {
 
 // Fills out with the level of the form that element draws from level; false when the form is
 // not entered.
-bool enterForm(PDEElement element, const Level& level, const std::vector<Level>& stack,
+bool enterForm(PDEElement element, const Level& level, const std::vector<PDEContent>& formPath,
                ImageList& list, FormWork& work, Level& out) {
     if (level.formDepth >= kMaxFormDepth) {
         ++list.formsTooDeep;
@@ -74,7 +76,7 @@ bool enterForm(PDEElement element, const Level& level, const std::vector<Level>&
     }
     // A form drawn inside itself would be walked for ever; the host hands out one content
     // per form, so its handle tells the form (a host that did not would meet the depth limit).
-    if (inner == nullptr || onPath(stack, inner)) {
+    if (inner == nullptr || onPath(formPath, inner)) {
         list.cyclicForms += inner != nullptr;
         return false;
     }
@@ -91,10 +93,16 @@ void collectPageImages(PDEContent content, ImageList& list, const CatalogueOptio
     // Marked-content groups and forms nest to any depth; an explicit stack keeps a hostile
     // file from exhausting the call stack while keeping drawing order.
     std::vector<Level> stack{{content, PDEContentGetNumElems(content), 0, 0, nullptr, {}}};
+    // The contents of the forms entered to reach the top of the stack, at most kMaxFormDepth:
+    // what a cycle is looked for in, however deep marked content nests around them.
+    std::vector<PDEContent> formPath;
     FormWork work;
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next >= level.count) {
+            if (isFormLevel(level)) {
+                formPath.pop_back();
+            }
             stack.pop_back();
             continue;
         }
@@ -111,8 +119,9 @@ void collectPageImages(PDEContent content, ImageList& list, const CatalogueOptio
             stack.push_back(group);
         } else if (type == kPDEForm && options.enterForms) {
             Level form{};
-            if (enterForm(element, level, stack, list, work, form)) {
+            if (enterForm(element, level, formPath, list, work, form)) {
                 stack.push_back(form);  // level is not used after this: the push may move it
+                formPath.push_back(form.form);
             }
         }
     }

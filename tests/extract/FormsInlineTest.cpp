@@ -323,3 +323,97 @@ TEST(FormsAndInlineLimits, ADamagedImageInsideAFormIsNamedByItsNumber) {
 }
 
 }  // namespace
+
+// Each draw of a form is a file of its own, so a damaged image in a form drawn twice is two
+// damaged files, each named by its own number, though both draws share one element.
+TEST(FormsAndInlineLimits, ADamagedImageInAFormDrawnTwiceIsNamedAtEachDraw) {
+    testsupport::TempDir dir;
+    {
+        PdfBuilder pdf;
+        const std::string im = pdf.addImage(gray(72));
+        ImageSpec shortData = gray(72);
+        shortData.encoding = testsupport::Encoding::Raw;
+        shortData.samples.resize(72 * 30);
+        const std::string damaged = pdf.addImage(shortData);
+        const std::string f =
+            pdf.addForm("q 72 0 0 72 0 0 cm /D Do Q", resources({{"D", damaged}}));
+        pdf.addPage("q 72 0 0 72 0 0 cm /Im Do Q /F Do q 1 0 0 1 100 0 cm /F Do Q",
+                    resources({{"Im", im}, {"F", f}}));
+        pdf.save(dir.file("doc.pdf"));
+    }
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--thumbnail", "--no-progress",
+                                      "--forms", "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.err,
+              "orlenta: page 1, image 2 written but damaged: its data end early; the rest "
+              "is zeros\n"
+              "orlenta: page 1, image 3 written but damaged: its data end early; the rest "
+              "is zeros\n");
+    EXPECT_EQ(r.out, "Wrote 3 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 2 images written but damaged.\n");
+}
+
+// An unreadable form drawn several times on a page is one problem of that page, said once:
+// its draws do not multiply what the run claims was left out.
+TEST(FormsAndInlineLimits, AnUnreadableFormDrawnAgainIsReportedOncePerPage) {
+    testsupport::TempDir dir;
+    {
+        PdfBuilder pdf;
+        const std::string im = pdf.addImage(gray(72));
+        const std::string bad = pdf.addStream(
+            "<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] /Filter /DCTDecode >>", "no jpeg");
+        const std::string page = "q 72 0 0 72 0 0 cm /Im Do Q /Bad Do /Bad Do /Bad Do";
+        pdf.addPage(page, resources({{"Im", im}, {"Bad", bad}}));
+        pdf.addPage(page, resources({{"Im", im}, {"Bad", bad}}));
+        pdf.save(dir.file("doc.pdf"));
+    }
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--no-thumbnail",
+                                      "--no-progress", "--forms", "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.out, "Wrote 2 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 2 images skipped.\n");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(r.err.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(
+        lines[0].rfind("orlenta: page 1, an image skipped: a form it draws cannot be read", 0), 0u);
+    EXPECT_EQ(
+        lines[1].rfind("orlenta: page 2, an image skipped: a form it draws cannot be read", 0), 0u);
+}
+
+// Forms left out for the elements already read inside forms, neither too deep nor drawn too
+// often, are named for that reason.
+TEST(FormsAndInlineLimits, FormsPastTheElementLimitAreNamedForIt) {
+    testsupport::TempDir dir;
+    {
+        PdfBuilder pdf;
+        std::string body;
+        for (int i = 0; i < 4096; ++i) {
+            body += "0 0 m S\n";
+        }
+        const std::string im = pdf.addImage(gray(2));
+        const std::string form = pdf.addForm(body + "/Im Do", resources({{"Im", im}}));
+        std::string draws;
+        for (int i = 0; i < 5000; ++i) {
+            draws += "/F Do\n";
+        }
+        pdf.addPage(draws, resources({{"F", form}}));
+        pdf.save(dir.file("doc.pdf"));
+    }
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--no-thumbnail",
+                                      "--no-progress", "--forms", "--no-subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(r.out, "Wrote 4096 files to " + (dir.file("out") / "doc.pdf").string() +
+                         "\nNot everything was written: 1 page with forms past the limits.\n");
+    EXPECT_EQ(r.err,
+              "orlenta: page 1: forms are not entered once 16777216 elements inside forms have "
+              "been read; their images are not written\n");
+}

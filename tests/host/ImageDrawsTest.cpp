@@ -43,6 +43,22 @@ TEST(ImageDraws, CountsDrawsInsideFormsAndInlineImagesApart) {
     EXPECT_EQ(count.formsPastLimits, 0u);
 }
 
+// Marked content around and inside a form hides neither a cycle nor the end of the form: once
+// left, the form is entered again where it is drawn next.
+TEST(ImageDraws, MarkedContentAroundFormsKeepsTheirPathExact) {
+    testsupport::TempDir dir;
+    PdfBuilder pdf;
+    const std::string im = grayImage(pdf);
+    const int number = std::stoi(im) + 1;
+    const std::string self = std::to_string(number) + " 0 R";
+    ASSERT_EQ(pdf.addForm("/P BMC /Im Do /F Do EMC", std::to_string(number + 1) + " 0 R"), self);
+    pdf.add("<< /XObject << /Im " + im + " /F " + self + " >> >>");
+    pdf.addPage("/P BMC /F Do EMC /F Do", resources({{"F", self}}));
+    const auto count = countDrawnImages(*page(pdf, dir));
+    EXPECT_EQ(count.insideForms, 2u);
+    EXPECT_EQ(count.cyclicForms, 2u);
+}
+
 // A large form drawn many times is entered until the elements walked inside forms on the page
 // reach the limit, and no further.
 TEST(ImageDraws, FormsPastTheElementLimitAreNotEntered) {
@@ -62,6 +78,7 @@ TEST(ImageDraws, FormsPastTheElementLimitAreNotEntered) {
     // Each draw walks 4097 elements: 4096 draws stay under 2^24 before they are entered.
     EXPECT_EQ(count.insideForms, 4096u);
     EXPECT_EQ(count.formsPastLimits, 5000u - 4096u);
+    EXPECT_EQ(count.formsPastElementLimit, 5000u - 4096u);
     static_assert(viewer::kMaxFormElements == std::uint64_t{1} << 24);
 }
 

@@ -111,6 +111,20 @@ TEST(FormCatalogue, AFormDrawnInsideItselfIsNotEnteredAgain) {
     EXPECT_EQ(list.cyclicForms, 3u);
 }
 
+// Marked content around and inside a form hides neither a cycle nor the end of the form: once
+// left, the form is entered again where it is drawn next.
+TEST(FormCatalogue, MarkedContentAroundFormsKeepsTheirPathExact) {
+    FakeHost host;
+    PDEImage a = anImage(host);
+    PDEContent groupInF = host.addContent({a});
+    PDEContent fContent = host.addContent({host.addContainer(groupInF)});
+    PDEForm f = host.addForm(fContent);
+    host.appendElement(groupInF, f);
+    const ImageList list = collect(host.addContent({host.addContainer(host.addContent({f})), f}));
+    EXPECT_EQ(elementsOf(list), (std::vector<PDEElement>{a, a}));
+    EXPECT_EQ(list.cyclicForms, 2u);
+}
+
 TEST(FormCatalogue, FormsNestedPastTheDepthLimitAreNotEntered) {
     FakeHost host;
     PDEObject inside = host.addOther(kPDEPath);

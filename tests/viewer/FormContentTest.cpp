@@ -2,8 +2,11 @@
 // the same form, with the resources it draws with, and safe on hostile forms.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "tests/viewer/ViewerTestUtil.h"
 #include "viewer/pdf/ContentWalker.h"
+#include "viewer/pdf/MemoryBudget.h"
 
 namespace {
 
@@ -138,6 +141,55 @@ TEST(FormContent, FormsShareThePagesContentLimit) {
     auto content = loadPage(pdf, dir);
     EXPECT_EQ(imagesOf(formContent(formAt(*content, 0))).size(), 1u);
     EXPECT_THROW(formContent(formAt(*content, 1)), viewer::pdf::PdfLimitError);
+}
+
+// A form drawn tens of thousands of times on a page is held once, not once per draw: what the
+// document held is all given back when the page and the document go.
+TEST(FormContent, AFormDrawnManyTimesIsGivenBackWithItsPage) {
+    TempDir dir;
+    PdfBuilder pdf;
+    const std::string form = pdf.addForm("0 0 m 1 1 l S", resources({}));
+    std::string draws;
+    for (int i = 0; i < 40000; ++i) {
+        draws += "/Fm0 Do\n";
+    }
+    pdf.addPage(draws, resources({{"Fm0", form}}));
+    const auto file = dir.file("page.pdf");
+    pdf.save(file);
+
+    const std::uint64_t before = viewer::pdf::memoryInUse();
+    {
+        auto doc = viewer::pdf::PdfDocument::open(file.string());
+        auto content = doc->loadContent(0);
+        ASSERT_EQ(content->elements.size(), 40000u);
+        EXPECT_EQ(formContent(formAt(*content, 39999)).elements.size(), 1u);  // the path
+    }
+    EXPECT_EQ(viewer::pdf::memoryInUse(), before);
+}
+
+// Tens of thousands of forms drawn from the same resources hold those resources once for the
+// page, not once per form: all is given back when the page and the document go.
+TEST(FormContent, ResourcesManyFormsAreDrawnWithAreGivenBackWithThePage) {
+    TempDir dir;
+    PdfBuilder pdf;
+    std::map<std::string, std::string> forms;
+    std::string draws;
+    for (int f = 0; f < 33000; ++f) {
+        forms["F" + std::to_string(f)] = pdf.addForm("0 0 m 1 1 l S", resources({}));
+        draws += "/F" + std::to_string(f) + " Do\n";
+    }
+    pdf.addPage(draws, resources(forms));
+    const auto file = dir.file("page.pdf");
+    pdf.save(file);
+
+    const std::uint64_t before = viewer::pdf::memoryInUse();
+    {
+        auto doc = viewer::pdf::PdfDocument::open(file.string());
+        auto content = doc->loadContent(0);
+        ASSERT_EQ(content->elements.size(), 33000u);
+        EXPECT_EQ(formContent(formAt(*content, 32999)).elements.size(), 1u);  // the path
+    }
+    EXPECT_EQ(viewer::pdf::memoryInUse(), before);
 }
 
 }  // namespace

@@ -289,11 +289,17 @@ int runExtract(const ExtractOptions& o, const Options& global) {
                          "inside itself\n",
                          page);
         }
-        for (int page : pastLimits) {
+        for (int page : app.pagesWithFormsPastDepthOrDraws()) {
             std::fprintf(stderr,
                          "orlenta: page %d: forms nested deeper than %d or drawn more than %llu "
                          "times are not entered; their images are not written\n",
                          page, kMaxFormDepth, static_cast<unsigned long long>(kMaxFormDraws));
+        }
+        for (int page : app.pagesWithFormsPastElementLimit()) {
+            std::fprintf(stderr,
+                         "orlenta: page %d: forms are not entered once %llu elements inside "
+                         "forms have been read; their images are not written\n",
+                         page, static_cast<unsigned long long>(kMaxFormElements));
         }
     }
     if (!o.quiet) {

@@ -10,6 +10,7 @@ DrawnImageCount& DrawnImageCount::operator+=(const DrawnImageCount& o) {
     inlineInForms += o.inlineInForms;
     cyclicForms += o.cyclicForms;
     formsPastLimits += o.formsPastLimits;
+    formsPastElementLimit += o.formsPastElementLimit;
     unreadableForms += o.unreadableForms;
     return *this;
 }
@@ -29,6 +30,7 @@ DrawnImageCount countDrawnImages(const pdf::PageContent& page) {
         });
     count.cyclicForms = notEntered.cyclic;
     count.formsPastLimits = notEntered.pastLimits;
+    count.formsPastElementLimit = notEntered.pastElementLimit;
     count.unreadableForms = notEntered.unreadable;
     return count;
 }

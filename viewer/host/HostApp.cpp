@@ -218,8 +218,10 @@ void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
         }
     }
     if (activeDoc_) {
+        auto reads = attributeReads_.find(image);
+        const int drawing = reads != attributeReads_.end() ? reads->second : 1;
         try {
-            if (auto where = findImage(activeDoc_->pdDoc, image, formsEntered_)) {
+            if (auto where = findImage(activeDoc_->pdDoc, image, formsEntered_, drawing)) {
                 problem.page = where->page;
                 problem.image = where->image;
             } else {
@@ -232,6 +234,12 @@ void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
     problems_.record(problem);
 }
 
+void HostApp::noteImageAttributesRead(const pdf::Element* image) {
+    if (formsEntered_) {
+        ++attributeReads_[image];
+    }
+}
+
 void HostApp::pageProblem(int pageIndex, const std::string& reason) {
     ProblemRecord problem;
     problem.subject = ProblemRecord::Subject::Page;
@@ -240,8 +248,11 @@ void HostApp::pageProblem(int pageIndex, const std::string& reason) {
     problems_.record(problem);
 }
 
-void HostApp::formProblem(const std::string& reason) {
+void HostApp::formProblem(int formNumber, const std::string& reason) {
     if (!problems_.recording()) {
+        return;
+    }
+    if (formNumber > 0 && !unreadableForms_.emplace(lastAcquiredPage_, formNumber).second) {
         return;
     }
     ProblemRecord problem;
@@ -262,6 +273,12 @@ void HostApp::countDrawnImagesOf(const pdf::PageContent& page, int pageIndex) {
     }
     if (count.formsPastLimits > 0) {
         pagesWithFormsPastLimits_.push_back(pageIndex + 1);
+    }
+    if (count.formsPastLimits > count.formsPastElementLimit) {
+        pagesWithFormsPastDepthOrDraws_.push_back(pageIndex + 1);
+    }
+    if (count.formsPastElementLimit > 0) {
+        pagesWithFormsPastElementLimit_.push_back(pageIndex + 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sdk/Tables.h"
@@ -110,8 +111,9 @@ class HostApp {
     void imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
                       const std::string& reason);
     void pageProblem(int pageIndex, const std::string& reason);
-    // Images inside a form of the page being read cannot be had.
-    void formProblem(const std::string& reason);
+    // Images inside a form of the page being read cannot be had. A form drawn again on the
+    // same page (formNumber its object number) is the same problem, recorded once.
+    void formProblem(int formNumber, const std::string& reason);
     // A plug-in has entered a form: from now on images inside forms take numbers in warnings.
     void noteFormEntered() { formsEntered_ = true; }
     // A form's content was walked for the first time: image numbers made before are void.
@@ -120,6 +122,11 @@ class HostApp {
             ++activeDoc_->pdDoc.formsWalked;
         }
     }
+    // The plug-in reads an image's attributes once for every draw it lists, in drawing order,
+    // before reading its samples: how often it has read them tells which draw of an image
+    // inside a form drawn more than once a problem belongs to. Forgotten with the content.
+    void noteImageAttributesRead(const pdf::Element* image);
+    void forgetImageAttributeReads() { attributeReads_.clear(); }
 
     // While on, every page content a plug-in releases has its images inside forms and inline
     // images counted first (drawnImages), and the pages noted that have a form drawn inside
@@ -129,6 +136,14 @@ class HostApp {
     const DrawnImageCount& drawnImages() const { return drawnImages_; }
     const std::vector<int>& pagesWithCyclicForms() const { return pagesWithCyclicForms_; }
     const std::vector<int>& pagesWithFormsPastLimits() const { return pagesWithFormsPastLimits_; }
+    // Of those, the pages with forms too deep or drawn too often, and the pages with forms
+    // not entered for the elements already walked inside forms.
+    const std::vector<int>& pagesWithFormsPastDepthOrDraws() const {
+        return pagesWithFormsPastDepthOrDraws_;
+    }
+    const std::vector<int>& pagesWithFormsPastElementLimit() const {
+        return pagesWithFormsPastElementLimit_;
+    }
 
     // Progress, modal state, cursors, modeless dialogs.
     ProgressRecord& progress() { return progress_; }
@@ -175,9 +190,13 @@ class HostApp {
     ProblemLog problems_;
     bool countingDrawnImages_ = false;
     bool formsEntered_ = false;
+    std::unordered_map<const pdf::Element*, int> attributeReads_;  // while forms are entered
+    std::set<std::pair<int, int>> unreadableForms_;  // page, form object number: reported
     DrawnImageCount drawnImages_;
     std::vector<int> pagesWithCyclicForms_;  // one-based
     std::vector<int> pagesWithFormsPastLimits_;
+    std::vector<int> pagesWithFormsPastDepthOrDraws_;
+    std::vector<int> pagesWithFormsPastElementLimit_;
     ProgressRecord progress_;
     std::function<void(const ProgressRecord&)> progressSink_;
     std::vector<std::unique_ptr<AVWindowRec>> windows_;

@@ -110,6 +110,9 @@ HostApp::CommandResult HostApp::executeMenuItem(const std::string& name) {
         return CommandResult::Unavailable;
     }
     auto proc = reinterpret_cast<AVExecuteProc>(item->execute->proc);
+    if (!problems_.recording()) {
+        unreadableForms_.clear();  // a new command reports them again
+    }
     struct CommandScope {
         ProblemLog& log;
         explicit CommandScope(ProblemLog& l) : log(l) { log.beginCommand(); }

@@ -37,9 +37,15 @@ FormsNotEntered forEachImageDraw(const pdf::PageContent& page, FormEntry forms,
     FormsNotEntered notEntered;
     std::uint64_t formDraws = 0, formElements = 0;
     std::vector<Level> stack{{&page, 0, 0, nullptr}};
+    // The forms entered to reach the top of the stack, at most kMaxFormDepth: what a cycle is
+    // looked for in, however deep marked content nests around them.
+    std::vector<const pdf::PageContent*> formPath;
     while (!stack.empty()) {
         Level& level = stack.back();
         if (level.next >= level.content->elements.size()) {
+            if (level.form != nullptr && level.content == level.form) {
+                formPath.pop_back();
+            }
             stack.pop_back();
             continue;
         }
@@ -54,21 +60,25 @@ FormsNotEntered forEachImageDraw(const pdf::PageContent& page, FormEntry forms,
             stack.push_back(
                 {&static_cast<const pdf::ContainerElement*>(e)->content, 0, at.formDepth, at.form});
         } else if (e->kind == pdf::ElementKind::Form && forms != FormEntry::None) {
-            if (at.formDepth >= kMaxFormDepth || formDraws >= kMaxFormDraws ||
-                formElements >= kMaxFormElements) {
+            if (at.formDepth >= kMaxFormDepth || formDraws >= kMaxFormDraws) {
                 ++notEntered.pastLimits;
+                continue;
+            }
+            if (formElements >= kMaxFormElements) {
+                ++notEntered.pastLimits;
+                ++notEntered.pastElementLimit;
                 continue;
             }
             const pdf::PageContent* inner =
                 contentOf(static_cast<const pdf::FormElement&>(*e), forms);
             if (inner == nullptr) {
                 ++notEntered.unreadable;
-            } else if (std::any_of(stack.begin(), stack.end(),
-                                   [&](const Level& l) { return l.form == inner; })) {
+            } else if (std::find(formPath.begin(), formPath.end(), inner) != formPath.end()) {
                 ++notEntered.cyclic;
             } else {
                 ++formDraws;
                 stack.push_back({inner, 0, at.formDepth + 1, inner});
+                formPath.push_back(inner);
             }
         }
     }

@@ -23,8 +23,9 @@ enum class FormEntry {
 };
 
 struct FormsNotEntered {
-    std::uint64_t cyclic = 0;      // drawn inside themselves
-    std::uint64_t pastLimits = 0;  // past a limit above
+    std::uint64_t cyclic = 0;            // drawn inside themselves
+    std::uint64_t pastLimits = 0;        // past a limit above
+    std::uint64_t pastElementLimit = 0;  // of those, for kMaxFormElements alone
     std::uint64_t unreadable = 0;  // their content could not be walked (or was not, WalkedOnly)
 };
 

@@ -1,5 +1,7 @@
 #include "viewer/host/ImagePosition.h"
 
+#include <algorithm>
+
 #include "viewer/host/ImageDraws.h"
 
 namespace viewer {
@@ -7,19 +9,20 @@ namespace viewer {
 namespace {
 
 // Numbers the image draws of the page's content, one-based and in drawing order as the
-// catalogue lists them, into the document's index; an image drawn more than once keeps the
-// number of its first draw.
+// catalogue lists them, into the document's index; an image drawn more than once (inside a
+// form drawn again) keeps the number of every draw.
 void indexImages(PDDocRec& doc, PDPageRec& page, bool enterForms) {
     int count = 0;
-    forEachImageDraw(
-        *page.content, enterForms ? FormEntry::WalkedOnly : FormEntry::None,
-        [&](const pdf::ImageElement& e, bool) {
-            ++count;
-            if (doc.imagePositions.emplace(&e, ImagePosition{page.index + 1, count}).second) {
-                page.indexedImages.push_back(&e);
-            }
-            return true;
-        });
+    forEachImageDraw(*page.content, enterForms ? FormEntry::WalkedOnly : FormEntry::None,
+                     [&](const pdf::ImageElement& e, bool) {
+                         ++count;
+                         auto [at, fresh] = doc.imagePositions.try_emplace(&e);
+                         if (fresh) {
+                             page.indexedImages.push_back(&e);
+                         }
+                         at->second.push_back(ImagePosition{page.index + 1, count});
+                         return true;
+                     });
     page.imagesIndexed = true;
 }
 
@@ -38,12 +41,22 @@ void dropStaleNumbers(PDDocRec& doc, bool enterForms) {
     doc.numberedAt = generation;
 }
 
+// The drawing-th draw of the image, or its last when it has fewer.
+std::optional<ImagePosition> drawOf(const std::vector<ImagePosition>& draws, int drawing) {
+    if (draws.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t n = drawing < 1 ? 1 : static_cast<std::size_t>(drawing);
+    return draws[std::min(n, draws.size()) - 1];
+}
+
 }  // namespace
 
-std::optional<ImagePosition> findImage(PDDocRec& doc, const pdf::Element* image, bool enterForms) {
+std::optional<ImagePosition> findImage(PDDocRec& doc, const pdf::Element* image, bool enterForms,
+                                       int drawing) {
     dropStaleNumbers(doc, enterForms);
     if (auto found = doc.imagePositions.find(image); found != doc.imagePositions.end()) {
-        return found->second;
+        return drawOf(found->second, drawing);
     }
     // Not among the pages numbered so far: number the loaded pages that are not yet.
     bool added = false;
@@ -55,7 +68,7 @@ std::optional<ImagePosition> findImage(PDDocRec& doc, const pdf::Element* image,
     }
     if (added) {
         if (auto found = doc.imagePositions.find(image); found != doc.imagePositions.end()) {
-            return found->second;
+            return drawOf(found->second, drawing);
         }
     }
     return std::nullopt;

@@ -151,6 +151,7 @@ PDEContent PDEContainerGetContent(PDEContainer container) {
 }
 
 void PDEImageGetAttrs(PDEImage image, PDEImageAttrs* attrs, ASUns32 attrsSize) {
+    HostApp::instance().noteImageAttributesRead(fromHandle(image));
     reportedFor(image,
                 [&] { readAttrs(requiredImage(image, "PDEImageGetAttrs"), attrs, attrsSize); });
 }
@@ -230,8 +231,9 @@ void PDEColorSpaceGetCTable(PDEColorSpace space, ASUns8* table) {
 // against the page being read, before the error leaves.
 PDEContent PDEFormGetContent(PDEForm form) {
     const auto& f = requiredForm(form, "PDEFormGetContent");
-    auto skipped = [](const std::string& reason) {
-        HostApp::instance().formProblem("a form it draws cannot be read: " + reason);
+    auto skipped = [&](const std::string& reason) {
+        HostApp::instance().formProblem(f.objectNumber,
+                                        "a form it draws cannot be read: " + reason);
     };
     HostApp::instance().noteFormEntered();
     try {

@@ -148,6 +148,7 @@ ASInt32 PDPageReleasePDEContent(PDPage page, ExtensionID) {
     requiredPage(page, "PDPageReleasePDEContent");
     if (page->contentRefs > 0 && --page->contentRefs == 0) {
         HostApp::instance().countDrawnImagesOf(*page->content, page->index);
+        HostApp::instance().forgetImageAttributeReads();  // its elements go
         forgetContent(*page);
     }
     return 0;

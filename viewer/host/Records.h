@@ -72,7 +72,9 @@ struct PDDocRec {
     PDPageRec& page(int index);
     // Where each image element of the indexed pages sits, so that telling a problem's image
     // costs no walk of the pages (ImagePosition.cpp keeps it).
-    std::unordered_map<const viewer::pdf::Element*, viewer::ImagePosition> imagePositions;
+    // Every draw of an image, in drawing order (an image inside a form drawn again has several).
+    std::unordered_map<const viewer::pdf::Element*, std::vector<viewer::ImagePosition>>
+        imagePositions;
     // Form contents walked so far; the index is rebuilt when this has grown since it was made.
     std::uint64_t formsWalked = 0;
     std::uint64_t numberedAt = 0;  // formsWalked * 2 + (forms entered) of the index

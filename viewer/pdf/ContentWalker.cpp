@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -13,20 +14,55 @@
 
 namespace viewer::pdf {
 
+struct FormContents {
+    struct Walked {
+        std::unique_ptr<PageContent> content;  // null when the form could not be walked
+        std::string error;
+        bool limit = false;
+    };
+    FormContents() = default;
+    FormContents(const FormContents&) = delete;
+    FormContents& operator=(const FormContents&) = delete;
+    ~FormContents() {
+        walked.clear();
+        for (pdf_obj* obj : held) {
+            pdf_drop_obj(muContext(), obj);
+        }
+    }
+
+    // Keeps obj for as long as the page's tree lives, once however many forms refer to it:
+    // MuPDF counts references in 16 bits, and a keep for every form drawn from the same
+    // resources would overflow the count and leave the objects never freed.
+    pdf_obj* hold(const DocumentRef& of, pdf_obj* obj) {
+        if (obj != nullptr && held.insert(obj).second) {
+            pdf_keep_obj(muContext(), obj);
+            doc = of;
+        }
+        return obj;
+    }
+
+    // By object number; a form that is no indirect object (no valid file has one) by element.
+    std::map<std::pair<int, const void*>, Walked> walked;
+    // The page's content limit holds for its forms too: what the page and the forms walked so
+    // far have left of it.
+    std::uint64_t contentLeft = 0;
+
+  private:
+    DocumentRef doc;  // what the held objects belong to, until they are dropped
+    std::unordered_set<pdf_obj*> held;
+};
+
 // What a form needs to be walked later: its stream, and the resources in force where it is
-// drawn, which a form without resources of its own uses (as old files expect).
+// drawn, which a form without resources of its own uses (as old files expect). The objects are
+// held by the page's form contents, which must be alive to use them.
 class FormSource {
   public:
     FormSource(DocumentRef doc, pdf_obj* xobject, pdf_obj* drawnWith,
-               std::weak_ptr<FormContents> contents)
+               const std::shared_ptr<FormContents>& contents)
         : doc(std::move(doc)),
-          xobject(pdf_keep_obj(muContext(), xobject)),
-          inheritedResources(pdf_keep_obj(muContext(), drawnWith)),
-          contents(std::move(contents)) {}
-    ~FormSource() {
-        pdf_drop_obj(muContext(), xobject);
-        pdf_drop_obj(muContext(), inheritedResources);
-    }
+          xobject(contents->hold(this->doc, xobject)),
+          inheritedResources(contents->hold(this->doc, drawnWith)),
+          contents(contents) {}
     FormSource(const FormSource&) = delete;
     FormSource& operator=(const FormSource&) = delete;
 
@@ -34,19 +70,6 @@ class FormSource {
     pdf_obj* xobject;
     pdf_obj* inheritedResources;
     std::weak_ptr<FormContents> contents;  // the page's, which owns this source's element
-};
-
-struct FormContents {
-    struct Walked {
-        std::unique_ptr<PageContent> content;  // null when the form could not be walked
-        std::string error;
-        bool limit = false;
-    };
-    // By object number; a form that is no indirect object (no valid file has one) by element.
-    std::map<std::pair<int, const void*>, Walked> walked;
-    // The page's content limit holds for its forms too: what the page and the forms walked so
-    // far have left of it.
-    std::uint64_t contentLeft = 0;
 };
 
 namespace {
@@ -329,11 +352,25 @@ class Walker {
         }
     }
 
+    // A form drawn again shares its source: MuPDF counts references to an object in 16 bits,
+    // and tens of thousands of draws each keeping the form would overflow the count and leave
+    // the object (and what it holds) never freed.
     std::unique_ptr<FormElement> formXObject(pdf_obj* xobject) {
         auto form = std::make_unique<FormElement>();
         form->objectNumber = obj::objectNumber(xobject);
         form->matrix = formMatrix(xobject);
-        form->source = std::make_shared<FormSource>(doc_, xobject, resources_, forms_);
+        std::shared_ptr<const FormSource>* shared = nullptr;
+        if (form->objectNumber > 0) {
+            shared = &formSources_[form->objectNumber];
+        }
+        if (shared != nullptr && *shared) {
+            form->source = *shared;
+        } else {
+            form->source = std::make_shared<FormSource>(doc_, xobject, resources_, forms_);
+            if (shared != nullptr) {
+                *shared = form->source;
+            }
+        }
         return form;
     }
 
@@ -429,6 +466,7 @@ class Walker {
     std::vector<Matrix> stack_;
     std::size_t unsavedStates_ = 0;                        // q past the limit, not yet restored
     std::unordered_map<int, const ImageElement*> images_;  // by object number
+    std::unordered_map<int, std::shared_ptr<const FormSource>> formSources_;  // by object number
 };
 
 }  // namespace
