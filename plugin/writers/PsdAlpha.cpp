@@ -40,7 +40,8 @@ void putAlphaRow(AlphaMask& alpha, const PsdModel& colour, std::uint8_t* out) {
     const bool mattable = colour.rows == PsdRows::Samples &&
                           (colour.model == ImageModel::Gray || colour.model == ImageModel::RGB ||
                            colour.model == ImageModel::CMYK);
-    if (mattable && !alpha.matte().empty()) {
+    // A matte short of the channels would undo some of a pixel's colour and not the rest.
+    if (mattable && alpha.matte().size() >= colour.channels) {
         const std::uint8_t flip = colour.inverted ? 255 : 0;
         std::vector<std::uint8_t> plane(width);
         for (std::uint32_t c = 0; c < colour.channels && c < alpha.matte().size(); ++c) {

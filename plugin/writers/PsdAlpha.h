@@ -20,5 +20,5 @@ PsdModel psdColourChannels(const PsdModel& withAlpha);
 
 // Fills the alpha channel's row (after the colour channels' rows of out, rowBytes each) with
 // the mask's next row, and undoes the matte on the colour channels' rows of device gray, RGB
-// and CMYK images.
+// and CMYK images whose matte gives every channel a value.
 void putAlphaRow(AlphaMask& alpha, const PsdModel& colour, std::uint8_t* out);

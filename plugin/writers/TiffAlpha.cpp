@@ -99,7 +99,8 @@ void writeImageDataWithAlpha(FileWriteBuffer& file, ImageRows& rows, AlphaMask& 
     const auto width = static_cast<std::size_t>(image.width);
     const std::uint32_t colours = withAlpha.samplesPerPixel - 1;
     const bool wide = withAlpha.bitsPerSample == 16;
-    const bool unblend = mattable(stored) && !alpha.matte().empty();
+    // A matte short of the components would undo some of a pixel's colour and not the rest.
+    const bool unblend = mattable(stored) && alpha.matte().size() >= colours;
     std::vector<std::uint8_t> table;
     if (stored.photometric == kTiffPalette) {
         table = readPaddedColorTable(image, 3);
