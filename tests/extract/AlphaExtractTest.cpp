@@ -141,6 +141,37 @@ TEST_F(AlphaExtract, AbsurdMasksCostAtMostTheAlpha) {
               std::string::npos);
 }
 
+// An image drawn twice whose mask does not decode: each drawing is written without alpha and
+// each is reported, not only the first.
+TEST_F(AlphaExtract, EachDrawingOfAnImageReportsItsDamagedMask) {
+    testsupport::PdfBuilder pdf;
+    const std::string broken = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 3 /Height 2 /BitsPerComponent 8 "
+        "/ColorSpace /DeviceGray /Filter /FlateDecode >>",
+        "this is not deflate data");
+    testsupport::ImageSpec rgb;
+    rgb.width = 3;
+    rgb.height = 2;
+    rgb.components = 3;
+    rgb.colorSpace = "/DeviceRGB";
+    rgb.samples.assign(3 * 2 * 3, 99);
+    rgb.extraEntries = "/SMask " + broken;
+    const std::string image = pdf.addImage(rgb);
+    pdf.addPage("q 30 0 0 20 0 0 cm /A Do Q q 30 0 0 20 40 0 cm /A Do Q",
+                testsupport::resources({{"A", image}}));
+    pdf.save(dir_.file("twice.pdf"));
+
+    const auto r = run(dir_.file("twice.pdf").string(), "twice", {"--alpha"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.out.find("Wrote 2 files"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 images written but damaged"), std::string::npos) << r.out;
+    for (const char* n : {"1", "2"}) {
+        EXPECT_NE(r.err.find(std::string("page 1, image ") + n + " written but damaged: its mask:"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 // Masks whose size or depth no reader can take: each image is written without alpha, and
 // each is reported rather than left to look as if it had no mask.
 TEST_F(AlphaExtract, MasksOfUnreadableNumbersAreReported) {
