@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-bool psdTakesAlpha(const PsdModel& stored) {
-    return stored.mode != kPsdMultichannel;
+#include "plugin/writers/ImageRows.h"
+
+bool psdTakesAlpha(const PageImage& image, const PsdModel& stored) {
+    // The writer's limits: a version 1 document holds at most 30000 pixels a side, and no row
+    // it reads may pass the row buffers' bound.
+    constexpr std::int32_t kMaxSide = 30000;
+    return stored.mode != kPsdMultichannel && image.width <= kMaxSide && image.height <= kMaxSide &&
+           checkRowBuffers(image, ImageRows::Samples::Packed, 0) == kSaveWritten;
 }
 
 PsdModel psdModelWithAlpha(const PageImage& image, const PsdModel& stored) {

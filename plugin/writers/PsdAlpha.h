@@ -9,8 +9,9 @@
 #include "plugin/writers/PsdModel.h"
 
 // Whether the stored model can take an alpha channel: all but Multichannel, whose channels
-// are inks.
-bool psdTakesAlpha(const PsdModel& stored);
+// are inks. Never for an image the writer refuses whatever its alpha: its mask is not opened,
+// since a problem of the mask would be told of an image not written.
+bool psdTakesAlpha(const PageImage& image, const PsdModel& stored);
 
 // The model of the file with the alpha channel, from the model without it.
 PsdModel psdModelWithAlpha(const PageImage& image, const PsdModel& stored);

@@ -62,8 +62,13 @@ void colourRow(const std::uint8_t* u, const PageImage& image, const TiffModel& s
 
 }  // namespace
 
-bool tiffTakesAlpha(const TiffModel& stored) {
-    return !stored.inks;
+bool tiffTakesAlpha(const PageImage& image, const TiffModel& stored) {
+    // The writer's limits: every offset of the file is a LONG, and no row it reads may pass
+    // the row buffers' bound.
+    constexpr std::uint64_t kMaxFileLength = 0xFFFFFFFFull;
+    return !stored.inks && stored.samplesPerPixel < kMaxTiffSamplesPerPixel &&
+           stored.dataLength <= kMaxFileLength &&
+           checkRowBuffers(image, ImageRows::Samples::Packed, 0) == kSaveWritten;
 }
 
 TiffModel tiffModelWithAlpha(const PageImage& image, const TiffModel& stored) {

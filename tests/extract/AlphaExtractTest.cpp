@@ -219,6 +219,32 @@ TEST_F(AlphaExtract, MasksOfUnreadableNumbersAreReported) {
     }
 }
 
+// An image too wide for either format whose mask does not decode: the image is refused as too
+// large, and nothing claims it was written.
+TEST_F(AlphaExtract, ImageTooLargeForTheFormatLeavesItsMaskUnread) {
+    testsupport::PdfBuilder pdf;
+    const std::string broken = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 3 /Height 2 /BitsPerComponent 8 "
+        "/ColorSpace /DeviceGray /Filter /FlateDecode >>",
+        "this is not deflate data");
+    testsupport::ImageSpec gray;
+    gray.width = 40'000'000;  // a row past the writers' 64 MiB, and past 30000 pixels
+    gray.bitsPerComponent = 16;
+    gray.samples.assign(2 * static_cast<std::size_t>(gray.width), 0);
+    gray.encoding = testsupport::Encoding::Flate;
+    gray.extraEntries = "/SMask " + broken;
+    const std::string image = pdf.addImage(gray);
+    pdf.addPage("q 30 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", image}}));
+    pdf.save(dir_.file("wide.pdf"));
+
+    for (const char* format : {"tiff", "psd"}) {
+        const auto r = run(dir_.file("wide.pdf").string(), format, {"--alpha", "--format", format});
+        EXPECT_NE(r.out.find("Wrote 0 files"), std::string::npos) << format << r.out;
+        EXPECT_EQ(r.out.find("written but damaged"), std::string::npos) << format << r.out;
+        EXPECT_EQ(r.err.find("written but damaged"), std::string::npos) << format << r.err;
+    }
+}
+
 // A RunLength image with a RunLength soft mask, written by another project.
 TEST_F(AlphaExtract, RealWorldSoftMaskIsTheAlpha) {
     const std::string pdf = std::string(ORLENTA_CORPUS_DIR) + "/pike_rle.pdf";
