@@ -81,14 +81,14 @@ void checkWritten(PageImage& image, const Variant& v, const std::string& path) {
         (v.flags & kSaveAlpha) != 0 ? AlphaMask::of(image) : nullptr;
     if (v.psd) {
         PsdModel m = psdModel(image, colorModel);
-        if (alpha && psdTakesAlpha(m)) {
+        if (alpha && psdTakesAlpha(image, m)) {
             m = psdModelWithAlpha(image, m);
         }
         const bool thumbnail = (v.flags & kSaveThumbnail) != 0 && m.mode != kPsdIndexed;
         fuzz::checkPsdFile(path, {width, height, m.channels, m.depth, m.mode, thumbnail});
     } else {
         TiffModel m = tiffModel(image, colorModel);
-        if (alpha && tiffTakesAlpha(m)) {
+        if (alpha && tiffTakesAlpha(image, m)) {
             m = tiffModelWithAlpha(image, m);
         }
         fuzz::checkTiffFile(path, {width, height, m.samplesPerPixel, m.bitsPerSample, m.photometric,

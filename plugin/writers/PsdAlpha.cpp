@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-bool psdTakesAlpha(const PsdModel& stored) {
-    return stored.mode != kPsdMultichannel;
+#include "plugin/writers/ImageRows.h"
+
+bool psdTakesAlpha(const PageImage& image, const PsdModel& stored) {
+    // The writer's limits: a version 1 document holds at most 30000 pixels a side, and no row
+    // it reads may pass the row buffers' bound.
+    constexpr std::int32_t kMaxSide = 30000;
+    return stored.mode != kPsdMultichannel && image.width <= kMaxSide && image.height <= kMaxSide &&
+           checkRowBuffers(image, ImageRows::Samples::Packed, 0) == kSaveWritten;
 }
 
 PsdModel psdModelWithAlpha(const PageImage& image, const PsdModel& stored) {
@@ -40,7 +46,8 @@ void putAlphaRow(AlphaMask& alpha, const PsdModel& colour, std::uint8_t* out) {
     const bool mattable = colour.rows == PsdRows::Samples &&
                           (colour.model == ImageModel::Gray || colour.model == ImageModel::RGB ||
                            colour.model == ImageModel::CMYK);
-    if (mattable && !alpha.matte().empty()) {
+    // A matte short of the channels would undo some of a pixel's colour and not the rest.
+    if (mattable && alpha.matte().size() >= colour.channels) {
         const std::uint8_t flip = colour.inverted ? 255 : 0;
         std::vector<std::uint8_t> plane(width);
         for (std::uint32_t c = 0; c < colour.channels && c < alpha.matte().size(); ++c) {

@@ -9,8 +9,9 @@
 #include "plugin/writers/PsdModel.h"
 
 // Whether the stored model can take an alpha channel: all but Multichannel, whose channels
-// are inks.
-bool psdTakesAlpha(const PsdModel& stored);
+// are inks. Never for an image the writer refuses whatever its alpha: its mask is not opened,
+// since a problem of the mask would be told of an image not written.
+bool psdTakesAlpha(const PageImage& image, const PsdModel& stored);
 
 // The model of the file with the alpha channel, from the model without it.
 PsdModel psdModelWithAlpha(const PageImage& image, const PsdModel& stored);
@@ -20,5 +21,5 @@ PsdModel psdColourChannels(const PsdModel& withAlpha);
 
 // Fills the alpha channel's row (after the colour channels' rows of out, rowBytes each) with
 // the mask's next row, and undoes the matte on the colour channels' rows of device gray, RGB
-// and CMYK images.
+// and CMYK images whose matte gives every channel a value.
 void putAlphaRow(AlphaMask& alpha, const PsdModel& colour, std::uint8_t* out);

@@ -213,7 +213,7 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     }
     const PsdModel stored = psdModel(image, colorModel);
     std::unique_ptr<AlphaMask> alpha;
-    if ((flags & kSaveAlpha) && psdTakesAlpha(stored)) {
+    if ((flags & kSaveAlpha) && psdTakesAlpha(image, stored)) {
         alpha = AlphaMask::of(image);
     }
     const PsdModel model = alpha ? psdModelWithAlpha(image, stored) : stored;

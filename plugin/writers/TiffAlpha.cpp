@@ -62,8 +62,13 @@ void colourRow(const std::uint8_t* u, const PageImage& image, const TiffModel& s
 
 }  // namespace
 
-bool tiffTakesAlpha(const TiffModel& stored) {
-    return !stored.inks;
+bool tiffTakesAlpha(const PageImage& image, const TiffModel& stored) {
+    // The writer's limits: every offset of the file is a LONG, and no row it reads may pass
+    // the row buffers' bound.
+    constexpr std::uint64_t kMaxFileLength = 0xFFFFFFFFull;
+    return !stored.inks && stored.samplesPerPixel < kMaxTiffSamplesPerPixel &&
+           stored.dataLength <= kMaxFileLength &&
+           checkRowBuffers(image, ImageRows::Samples::Packed, 0) == kSaveWritten;
 }
 
 TiffModel tiffModelWithAlpha(const PageImage& image, const TiffModel& stored) {
@@ -99,7 +104,8 @@ void writeImageDataWithAlpha(FileWriteBuffer& file, ImageRows& rows, AlphaMask& 
     const auto width = static_cast<std::size_t>(image.width);
     const std::uint32_t colours = withAlpha.samplesPerPixel - 1;
     const bool wide = withAlpha.bitsPerSample == 16;
-    const bool unblend = mattable(stored) && !alpha.matte().empty();
+    // A matte short of the components would undo some of a pixel's colour and not the rest.
+    const bool unblend = mattable(stored) && alpha.matte().size() >= colours;
     std::vector<std::uint8_t> table;
     if (stored.photometric == kTiffPalette) {
         table = readPaddedColorTable(image, 3);

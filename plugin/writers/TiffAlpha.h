@@ -15,8 +15,9 @@ constexpr std::uint16_t kTagExtraSamples = 338;
 constexpr std::uint16_t kExtraSampleUnassociatedAlpha = 2;
 
 // Whether the stored model can take an alpha sample: all but separations that are not CMYK,
-// whose extra samples are inks.
-bool tiffTakesAlpha(const TiffModel& stored);
+// whose extra samples are inks. Never for an image the writer refuses whatever its alpha: its
+// mask is not opened, since a problem of the mask would be told of an image not written.
+bool tiffTakesAlpha(const PageImage& image, const TiffModel& stored);
 
 // The model of the file with the alpha sample, from the model without it.
 TiffModel tiffModelWithAlpha(const PageImage& image, const TiffModel& stored);

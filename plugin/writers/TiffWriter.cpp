@@ -140,7 +140,7 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
     }
     const TiffModel stored = tiffModel(image, colorModel);
     std::unique_ptr<AlphaMask> alpha;
-    if ((flags & kSaveAlpha) && tiffTakesAlpha(stored)) {
+    if ((flags & kSaveAlpha) && tiffTakesAlpha(image, stored)) {
         alpha = AlphaMask::of(image);
     }
     const TiffModel model = alpha ? tiffModelWithAlpha(image, stored) : stored;

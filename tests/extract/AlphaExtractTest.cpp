@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/Subprocess.h"
@@ -136,6 +139,110 @@ TEST_F(AlphaExtract, AbsurdMasksCostAtMostTheAlpha) {
     EXPECT_EQ(tiffinfo(folder / "Page-1_Image-1.tif").find("Extra Samples"), std::string::npos);
     EXPECT_NE(tiffinfo(folder / "Page-1_Image-2.tif").find("Extra Samples: 1<unassoc-alpha>"),
               std::string::npos);
+}
+
+// An image drawn twice whose mask does not decode: each drawing is written without alpha and
+// each is reported, not only the first.
+TEST_F(AlphaExtract, EachDrawingOfAnImageReportsItsDamagedMask) {
+    testsupport::PdfBuilder pdf;
+    const std::string broken = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 3 /Height 2 /BitsPerComponent 8 "
+        "/ColorSpace /DeviceGray /Filter /FlateDecode >>",
+        "this is not deflate data");
+    testsupport::ImageSpec rgb;
+    rgb.width = 3;
+    rgb.height = 2;
+    rgb.components = 3;
+    rgb.colorSpace = "/DeviceRGB";
+    rgb.samples.assign(3 * 2 * 3, 99);
+    rgb.extraEntries = "/SMask " + broken;
+    const std::string image = pdf.addImage(rgb);
+    pdf.addPage("q 30 0 0 20 0 0 cm /A Do Q q 30 0 0 20 40 0 cm /A Do Q",
+                testsupport::resources({{"A", image}}));
+    pdf.save(dir_.file("twice.pdf"));
+
+    const auto r = run(dir_.file("twice.pdf").string(), "twice", {"--alpha"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.out.find("Wrote 2 files"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 images written but damaged"), std::string::npos) << r.out;
+    for (const char* n : {"1", "2"}) {
+        EXPECT_NE(r.err.find(std::string("page 1, image ") + n + " written but damaged: its mask:"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+// Masks whose size or depth no reader can take: each image is written without alpha, and
+// each is reported rather than left to look as if it had no mask.
+TEST_F(AlphaExtract, MasksOfUnreadableNumbersAreReported) {
+    // clang-format off
+    const std::vector<std::string> masks = {
+        "/Width 3 /Height 2 /BitsPerComponent 17",
+        "/Width 3 /Height 2 /BitsPerComponent 0",
+        "/Width 0 /Height 2 /BitsPerComponent 8",
+        "/Width 3 /Height -1 /BitsPerComponent 8",
+    };
+    // clang-format on
+    testsupport::PdfBuilder pdf;
+    testsupport::ImageSpec rgb;
+    rgb.width = 3;
+    rgb.height = 2;
+    rgb.components = 3;
+    rgb.colorSpace = "/DeviceRGB";
+    rgb.samples.assign(3 * 2 * 3, 99);
+    std::string content;
+    std::map<std::string, std::string> names;
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+        const std::string mask = pdf.addStream(
+            "<< /Type /XObject /Subtype /Image /ColorSpace /DeviceGray " + masks[i] + " >>",
+            std::string(6, '\x80'));
+        rgb.extraEntries = "/SMask " + mask;
+        names["I" + std::to_string(i)] = pdf.addImage(rgb);
+        content +=
+            "q 30 0 0 20 " + std::to_string(40 * i) + " 0 cm /I" + std::to_string(i) + " Do Q ";
+    }
+    pdf.addPage(content, testsupport::resources(names));
+    pdf.save(dir_.file("numbers.pdf"));
+
+    const auto r = run(dir_.file("numbers.pdf").string(), "numbers", {"--alpha"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_NE(r.out.find("Wrote 4 files"), std::string::npos) << r.out;
+    const fs::path folder = written("numbers", "numbers.pdf");
+    for (std::size_t i = 1; i <= masks.size(); ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_NE(r.err.find("page 1, image " + n + " written but damaged: its mask:"),
+                  std::string::npos)
+            << masks[i - 1] << "\n"
+            << r.err;
+        EXPECT_EQ(tiffinfo(folder / ("Page-1_Image-" + n + ".tif")).find("Extra Samples"),
+                  std::string::npos);
+    }
+}
+
+// An image too wide for either format whose mask does not decode: the image is refused as too
+// large, and nothing claims it was written.
+TEST_F(AlphaExtract, ImageTooLargeForTheFormatLeavesItsMaskUnread) {
+    testsupport::PdfBuilder pdf;
+    const std::string broken = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 3 /Height 2 /BitsPerComponent 8 "
+        "/ColorSpace /DeviceGray /Filter /FlateDecode >>",
+        "this is not deflate data");
+    testsupport::ImageSpec gray;
+    gray.width = 40'000'000;  // a row past the writers' 64 MiB, and past 30000 pixels
+    gray.bitsPerComponent = 16;
+    gray.samples.assign(2 * static_cast<std::size_t>(gray.width), 0);
+    gray.encoding = testsupport::Encoding::Flate;
+    gray.extraEntries = "/SMask " + broken;
+    const std::string image = pdf.addImage(gray);
+    pdf.addPage("q 30 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", image}}));
+    pdf.save(dir_.file("wide.pdf"));
+
+    for (const char* format : {"tiff", "psd"}) {
+        const auto r = run(dir_.file("wide.pdf").string(), format, {"--alpha", "--format", format});
+        EXPECT_NE(r.out.find("Wrote 0 files"), std::string::npos) << format << r.out;
+        EXPECT_EQ(r.out.find("written but damaged"), std::string::npos) << format << r.out;
+        EXPECT_EQ(r.err.find("written but damaged"), std::string::npos) << format << r.err;
+    }
 }
 
 // A RunLength image with a RunLength soft mask, written by another project.

@@ -213,6 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
         AlphaCase{"RgbMatte", "/DeviceRGB", 3, 8, "smask", kW, kH, 8,
                   [](int x, int y) { return 96 + ramp(x, y) % 160; }, "/Matte [1 1 1]", true,
                   2, 8, 3, [](int x, int y) { return 96 + ramp(x, y) % 160; }, true},
+        // A matte short of the colour's components says nothing of the others: the colours
+        // stay as stored rather than some undone and some not.
+        AlphaCase{"RgbMatteShort", "/DeviceRGB", 3, 8, "smask", kW, kH, 8, ramp, "/Matte [0]", false,
+                  2, 8, 3, ramp},
+        AlphaCase{"CmykMatteShort", "/DeviceCMYK", 4, 8, "smask", kW, kH, 8, ramp, "/Matte [0 0]",
+                  false, 5, 8, 4, ramp},
         AlphaCase{"GrayStencilMask", "/DeviceGray", 1, 8, "stencil", kW, kH, 1, checker, "", false,
                   1, 8, 1, [](int x, int y) { return checker(x, y) ? 0 : 255; }, true},
         AlphaCase{"StencilDecodeInverted", "/DeviceGray", 1, 8, "stencil", kW, kH, 1, checker,

@@ -11,6 +11,7 @@
 #include "viewer/host/HostOps.h"
 #include "viewer/pdf/ContentWalker.h"
 #include "viewer/pdf/IccProfileSource.h"
+#include "viewer/pdf/ImageReader.h"
 
 namespace viewer::hostops {
 
@@ -287,7 +288,21 @@ ASUns32 PDEImageGetICCProfile(PDEImage image, ASUns8* buffer, ASUns32 bufferSize
 
 PDEImage PDEImageGetAlphaMask(PDEImage image) {
     const auto& img = requiredImage(image, "PDEImageGetAlphaMask");
-    return img.alphaMask ? toHandle(img.alphaMask.get()) : nullptr;
+    if (!img.alphaMask) {
+        return nullptr;
+    }
+    const pdf::ImageElement& mask = *img.alphaMask;
+    // A mask of no size, or of a depth samples do not come in, gives no alpha: said here, or
+    // the file would look like that of an image without a mask.
+    if (pdf::decodedDataLength(mask.width, mask.height, 1, mask.bitsPerComponent) == 0) {
+        HostApp::instance().imageProblem(&mask, ProblemRecord::Kind::Damaged,
+                                         "it is " + std::to_string(mask.width) + " x " +
+                                             std::to_string(mask.height) + " pixels of " +
+                                             std::to_string(mask.bitsPerComponent) +
+                                             " bits per component; the file has no alpha channel");
+        return nullptr;
+    }
+    return toHandle(&mask);
 }
 
 ASInt32 PDEImageGetMatte(PDEImage mask, ASFixed* values, ASInt32 count) {

@@ -398,7 +398,14 @@ class Walker {
         int num = obj::objectNumber(xobject);
         auto found = num > 0 ? images_.find(num) : images_.end();
         if (found != images_.end()) {
-            add(std::make_unique<ImageElement>(*found->second));
+            auto copy = std::make_unique<ImageElement>(*found->second);
+            if (copy->alphaMask) {
+                // A mask names the image its problems are told against: this drawing's own.
+                auto mask = std::make_shared<ImageElement>(*copy->alphaMask);
+                mask->maskOf = copy.get();
+                copy->alphaMask = std::move(mask);
+            }
+            add(std::move(copy));
             return;
         }
         auto image = readImageXObject(doc_, xobject, resources_);

@@ -199,7 +199,7 @@ void attachAlphaMask(ImageElement& image, const DocumentRef& doc, pdf_obj* xobje
         }
     }
     if (alpha) {
-        alpha->maskOf = &image;  // a redrawn copy shares the mask of its first drawing
+        alpha->maskOf = &image;  // a redrawn copy gets a copy of the mask naming it
         image.alphaMask = std::move(alpha);
     }
 }

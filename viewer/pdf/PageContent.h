@@ -92,7 +92,7 @@ struct ImageElement : Element {
     bool refusedByLimit = false;  // the refusal is a decoding limit, not damage
     // The image that gives this one its transparency: its /SMask, else its /Mask when that is
     // a stencil mask image; null when it has none. A mask's own masks are not read.
-    std::shared_ptr<const ImageElement> alphaMask;  // shared by the copies of a redrawn image
+    std::shared_ptr<const ImageElement> alphaMask;  // a redrawn copy holds a copy of its own
     std::vector<float> matte;                       // a soft mask's /Matte, empty when absent
     const ImageElement* maskOf = nullptr;           // for a mask: the image it belongs to
 
