@@ -74,6 +74,9 @@ TEST_F(List, CorpusFilesAgreeWithPdfimages) {
         "pypdf_imagemagick-images.pdf",   // six filters, a page each
     };
     // clang-format on
+    if (!fs::is_directory(ORLENTA_CORPUS_DIR)) {
+        GTEST_SKIP() << "no corpus at " << ORLENTA_CORPUS_DIR;
+    }
     for (const char* name : files) {
         SCOPED_TRACE(name);
         const fs::path pdf = fs::path(ORLENTA_CORPUS_DIR) / name;
