@@ -74,20 +74,21 @@ class IccExtract : public ::testing::Test {
 };
 
 TEST_F(IccExtract, ProfilesAreOnByDefaultAndADamagedOneIsReported) {
+    // The image of the damaged profile is written whole, without it: told, not counted as damage.
     const auto r = run("a", {});
-    EXPECT_EQ(r.exitCode, 4) << r.err;  // finished, with a damaged image
+    EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("Wrote 3 files"), std::string::npos) << r.out;
-    EXPECT_NE(
-        r.err.find("page 1, image 3 written but damaged: its ICC profile holds only 19 bytes; "
-                   "the file carries no profile"),
-        std::string::npos)
+    EXPECT_EQ(r.out.find("Not everything was written"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("page 1, image 3 written, but its ICC profile holds only 19 bytes; "
+                         "the file carries no profile"),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(tiffProfileLength("a", 1), profile_.size());
     EXPECT_EQ(tiffProfileLength("a", 2), 0u);
     EXPECT_EQ(tiffProfileLength("a", 3), 0u);
 
     const auto psd = run("p", {"--format", "psd"});
-    EXPECT_EQ(psd.exitCode, 4) << psd.err;
+    EXPECT_EQ(psd.exitCode, 0) << psd.err;
     const std::string bytes =
         testsupport::readFileBytes(dir_.file("p") / "icc.pdf" / "Page-1" / "Page-1_Image-1.psd");
     const auto at = bytes.find(std::string("8BIM\x04\x0F\0\0", 8));
@@ -118,7 +119,8 @@ TEST_F(IccExtract, StoredPreferenceTurnsThemOffAndIccOverridesItForOneRun) {
     EXPECT_EQ(tiffProfileLength("off", 1), 0u);
 
     const auto on = run("on", {"--icc"});
-    EXPECT_EQ(on.exitCode, 4) << on.err;
+    EXPECT_EQ(on.exitCode, 0) << on.err;
+    EXPECT_NE(on.err.find("the file carries no profile"), std::string::npos) << on.err;
     EXPECT_EQ(tiffProfileLength("on", 1), profile_.size());
     EXPECT_EQ(testsupport::readFileBytes(storedPreferences()),
               std::string(file.begin(), file.end()));

@@ -39,6 +39,19 @@ TEST(ProblemLog, OnePerImageAndASkipAfterDamageIsToldAgain) {
     EXPECT_EQ(log.count(Subject::Image, Kind::Damaged), 0);
     EXPECT_EQ(log.count(Subject::Page, Kind::Skipped), 1);
 
+    // A note yields to damage found later, and is dropped after it.
+    log.beginCommand();
+    told.clear();
+    log.record(image(2, 1, Kind::Noted, "profile unusable"));
+    log.record(image(2, 1, Kind::Noted, "profile unusable, read again"));
+    log.record(image(2, 1, Kind::Damaged, "short"));
+    log.record(image(2, 2, Kind::Damaged, "cut"));
+    log.record(image(2, 2, Kind::Noted, "profile unusable"));
+    log.endCommand();
+    EXPECT_EQ(told, (std::vector<std::string>{"profile unusable", "short", "cut"}));
+    EXPECT_EQ(log.count(Subject::Image, Kind::Damaged), 2);
+    EXPECT_EQ(log.count(Subject::Image, Kind::Noted), 0);
+
     log.beginCommand();  // the next command starts afresh
     EXPECT_TRUE(log.problems().empty());
     log.endCommand();

@@ -166,12 +166,12 @@ TEST_P(IccProfiles, FilesCarryTheImagesOwnProfileOrNone) {
     ASSERT_EQ(saveAsPsd(pageImage, psd, kSaveThumbnail | kSaveIccProfile), kSaveWritten);
     ASSERT_EQ(saveAsTiff(pageImage, plain, kSaveLittleEndian), kSaveWritten);
 
-    // A refused profile makes the image damaged, once, with the host's reason; any other case
-    // reports nothing.
+    // A refused profile is noted against the image, once, with the host's reason; any other
+    // case reports nothing.
     const auto& problems = host.app().problemLog().problems();
     if (*c.damage != '\0') {
         ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].kind, viewer::ProblemRecord::Kind::Damaged);
+        EXPECT_EQ(problems[0].kind, viewer::ProblemRecord::Kind::Noted);
         EXPECT_NE(problems[0].reason.find(c.damage), std::string::npos) << problems[0].reason;
         EXPECT_NE(problems[0].reason.find("the file carries no profile"), std::string::npos);
     } else {

@@ -25,7 +25,9 @@ std::string describeProblem(const ProblemRecord& p) {
             where += p.image > 0 ? ", image " + std::to_string(p.image) : ", an image";
         }
     }
-    const char* what = p.kind == Kind::Skipped ? " skipped: " : " written but damaged: ";
+    const char* what = p.kind == Kind::Skipped   ? " skipped: "
+                       : p.kind == Kind::Damaged ? " written but damaged: "
+                                                 : " written, but ";
     return where + what + p.reason;
 }
 

@@ -273,9 +273,10 @@ ASUns32 PDEImageGetICCProfile(PDEImage image, ASUns8* buffer, ASUns32 bufferSize
     }
     const pdf::IccProfile& profile = img.colorSpace->iccProfile->profile();
     if (!profile.refusal.empty()) {
-        // The image is still written, without the profile: its colours then mean what the
-        // space's device family means, as a reader that ignores the profile shows them.
-        HostApp::instance().imageProblem(fromHandle(image), ProblemRecord::Kind::Damaged,
+        // The image is still written whole, without the profile: its colours then mean what
+        // the space's device family means, as a reader that ignores the profile shows them.
+        // Its samples are all there, so this is told, not counted as damage.
+        HostApp::instance().imageProblem(fromHandle(image), ProblemRecord::Kind::Noted,
                                          profile.refusal + "; the file carries no profile");
         return 0;
     }

@@ -31,6 +31,18 @@ std::optional<std::uint64_t> placeKey(const ProblemRecord& problem) {
            static_cast<std::uint32_t>(problem.image);
 }
 
+int gravity(ProblemRecord::Kind kind) {
+    switch (kind) {
+        case ProblemRecord::Kind::Noted:
+            return 0;
+        case ProblemRecord::Kind::Damaged:
+            return 1;
+        case ProblemRecord::Kind::Skipped:
+            return 2;
+    }
+    return 2;
+}
+
 }  // namespace
 
 void ProblemLog::record(const ProblemRecord& problem) {
@@ -41,9 +53,7 @@ void ProblemLog::record(const ProblemRecord& problem) {
     auto same = key ? known_.find(*key) : known_.end();
     if (same != known_.end()) {
         ProblemRecord& earlier = problems_[same->second];
-        const bool nowSkipped = earlier.kind == ProblemRecord::Kind::Damaged &&
-                                problem.kind == ProblemRecord::Kind::Skipped;
-        if (!nowSkipped) {
+        if (gravity(problem.kind) <= gravity(earlier.kind)) {
             return;
         }
         earlier = problem;

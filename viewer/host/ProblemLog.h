@@ -1,6 +1,8 @@
 // What went wrong with the pages and images of a command: a page or an image the host could not
-// deliver (skipped), or an image whose samples are not all its own (damaged). The host keeps
-// them, since it raised the errors and knows the damage; a front end shows them as they come.
+// deliver (skipped), an image whose samples are not all its own (damaged), or an image written
+// whole but without something the PDF gives it that is itself unusable, such as a damaged ICC
+// profile (noted). The host keeps them, since it raised the errors and knows the damage; a front
+// end shows them as they come.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +16,7 @@ namespace viewer {
 
 struct ProblemRecord {
     enum class Subject { Page, Image };
-    enum class Kind { Skipped, Damaged };
+    enum class Kind { Skipped, Damaged, Noted };
     Subject subject = Subject::Image;
     int page = 0;   // one-based; 0 when the host could not tell
     int image = 0;  // one-based among the page's image elements; 0 for a page or when unknown
@@ -30,8 +32,9 @@ class ProblemLog {
     bool recording() const { return depth_ > 0; }
 
     // One problem per page or image: a repeat is dropped (a thumbnail and a writer read the
-    // same image), except that an image found damaged and then skipped is reported once more,
-    // as skipped, because it was not written after all.
+    // same image), except that a graver one replaces it and is reported once more: an image
+    // noted and then found damaged, or found damaged and then skipped, because it was not
+    // written as the earlier report said after all.
     void record(const ProblemRecord& problem);
 
     const std::vector<ProblemRecord>& problems() const { return problems_; }
