@@ -9,6 +9,8 @@ namespace viewer::cli {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr char kMagic[4] = {'O', 'R', '7', '8'};
 constexpr std::uint16_t kLong = 4;
 constexpr std::size_t kHeaderSize = 12;
@@ -52,6 +54,18 @@ bool wellFormed(const std::vector<std::uint8_t>& file) {
     }
     const std::uint64_t n = getU32(&file[8]);
     return kHeaderSize + kEntrySize * n <= file.size();
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::vector<std::uint8_t> file;
+    if (std::ifstream in(path, std::ios::binary); in) {
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return file;
+}
+
+std::string settingsPath(const std::string& configFolder) {
+    return (fs::path(configFolder) / "Orlenta" / "Orlenta.dat").string();
 }
 
 }  // namespace
@@ -101,14 +115,7 @@ std::vector<std::uint8_t> patchPreferences(const std::vector<std::uint8_t>& file
 
 bool patchPreferencesFile(const std::string& path, const std::vector<PreferenceValue>& values,
                           std::string& problem) {
-    std::vector<std::uint8_t> file;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-    }
-    const std::vector<std::uint8_t> patched = patchPreferences(file, values);
+    const std::vector<std::uint8_t> patched = patchPreferences(readFile(path), values);
     const std::string partial = path + ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -129,6 +136,29 @@ bool patchPreferencesFile(const std::string& path, const std::vector<PreferenceV
         return false;
     }
     return true;
+}
+
+bool setPreferenceValue(const std::string& configFolder, std::uint16_t tag, std::int32_t value,
+                        std::string& problem) {
+    const std::string path = settingsPath(configFolder);
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    return patchPreferencesFile(path, {{tag, value}}, problem);
+}
+
+std::optional<std::int32_t> preferenceValue(const std::string& configFolder, std::uint16_t tag) {
+    const std::vector<std::uint8_t> file = readFile(settingsPath(configFolder));
+    if (!wellFormed(file)) {
+        return std::nullopt;
+    }
+    std::optional<std::int32_t> value;
+    for (std::size_t i = 0, n = getU32(&file[8]); i < n; ++i) {
+        const std::uint8_t* e = &file[kHeaderSize + kEntrySize * i];
+        if ((e[0] << 8 | e[1]) == tag && (e[2] << 8 | e[3]) == kLong && getU32(e + 4) == 1) {
+            value = static_cast<std::int32_t>(getU32(e + 8));
+        }
+    }
+    return value;
 }
 
 }  // namespace viewer::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@ inline constexpr std::uint16_t kTagToolWindowOpen = 210;
 inline constexpr std::uint16_t kTagToolWindowCollapsed = 220;
 inline constexpr std::uint16_t kTagThumbnailMode = 410;
 inline constexpr std::int32_t kThumbnailModeNever = 1;
+inline constexpr std::uint16_t kPreferenceIccProfiles = 380;  // 1: embed ICC profiles, 0: leave out
+inline constexpr std::uint16_t kPreferenceAlpha = 390;        // 1: masks as alpha channels, 0: none
 
 using PreferenceValue = std::pair<std::uint16_t, std::int32_t>;
 
@@ -28,5 +31,14 @@ std::vector<std::uint8_t> patchPreferences(const std::vector<std::uint8_t>& file
 // set when it cannot be written.
 bool patchPreferencesFile(const std::string& path, const std::vector<PreferenceValue>& values,
                           std::string& problem);
+
+// The same for one value of the preferences file under configFolder (the folder holding
+// Orlenta/Orlenta.dat), which is made when missing.
+bool setPreferenceValue(const std::string& configFolder, std::uint16_t tag, std::int32_t value,
+                        std::string& problem);
+
+// The value of the last entry (tag, one 32-bit value) of the preferences file under
+// configFolder; nothing when the file has none or is one the plug-in rejects.
+std::optional<std::int32_t> preferenceValue(const std::string& configFolder, std::uint16_t tag);
 
 }  // namespace viewer::cli
