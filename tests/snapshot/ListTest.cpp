@@ -54,6 +54,21 @@ TEST_F(List, SampleTableShowsWhatTheToolWindowShows) {
     EXPECT_EQ(empty.out, std::string(expected).substr(0, std::string(expected).find("   2")));
 }
 
+TEST_F(List, AListThatCannotBeWrittenFails) {
+    // Both forms of the list, into a full disk: no exit status that claims it was listed.
+    for (const char* form : {"", " --json"}) {
+        SCOPED_TRACE(form);
+        auto r = runProcess(
+            {"/bin/sh", "-c",
+             std::string("\"$0\" list \"$1\" --config-dir \"$2\"") + form + " > /dev/full",
+             ORLENTA_EXE, ORLENTA_SAMPLE_PDF, dir_.file("config").string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("orlenta: cannot write the list: No space left on device"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
 TEST_F(List, SampleAgreesWithPdfimages) {
     expectSameAsPdfimages(ORLENTA_SAMPLE_PDF, 1);  // page 3 draws one image through a form
 }
