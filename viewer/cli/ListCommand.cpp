@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/win/Desktop.h"
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/ImageListing.h"
@@ -139,7 +140,7 @@ int runList(const ListOptions& o, const Options& global) {
                               {{kTagToolWindowOpen, 0},
                                {kTagToolWindowCollapsed, 0},
                                {kTagThumbnailMode, kThumbnailModeNever}},
-                              problem)) {
+                              problem, desktop::Size().cx)) {
         std::fprintf(
             stderr, "orlenta: %s\n",
             preferences.problem().empty() ? problem.c_str() : preferences.problem().c_str());

@@ -113,9 +113,49 @@ std::vector<std::uint8_t> patchPreferences(const std::vector<std::uint8_t>& file
     return out;
 }
 
+std::vector<std::uint8_t> withToolWindowPlacement(const std::vector<std::uint8_t>& file,
+                                                  std::int32_t desktopRight) {
+    if (!wellFormed(file)) {
+        return file;
+    }
+    const std::size_t n = getU32(&file[8]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* e = &file[kHeaderSize + kEntrySize * i];
+        if ((e[0] << 8 | e[1]) == kTagToolWindowRect) {
+            return file;
+        }
+    }
+    // One more entry before the data, and the rectangle's four values after it.
+    std::vector<std::uint8_t> out(file.begin(), file.end());
+    const auto tableEnd = static_cast<std::ptrdiff_t>(kHeaderSize + kEntrySize * n);
+    out.insert(out.begin() + tableEnd, kEntrySize, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t* p = &out[kHeaderSize + kEntrySize * i];
+        if (outOfLine(p)) {
+            putU32(p + 8, getU32(p + 8) + static_cast<std::uint32_t>(kEntrySize));
+        }
+    }
+    std::uint8_t* e = &out[static_cast<std::size_t>(tableEnd)];
+    e[0] = static_cast<std::uint8_t>(kTagToolWindowRect >> 8);
+    e[1] = static_cast<std::uint8_t>(kTagToolWindowRect);
+    e[3] = kLong;
+    putU32(e + 4, 4);
+    putU32(e + 8, static_cast<std::uint32_t>(out.size()));
+    for (std::int32_t v : {desktopRight - 225, 50, desktopRight - 25, 250}) {
+        out.resize(out.size() + 4);
+        putU32(&out[out.size() - 4], static_cast<std::uint32_t>(v));
+    }
+    putU32(&out[4], static_cast<std::uint32_t>(out.size()));
+    putU32(&out[8], static_cast<std::uint32_t>(n + 1));
+    return out;
+}
+
 bool patchPreferencesFile(const std::string& path, const std::vector<PreferenceValue>& values,
-                          std::string& problem) {
-    const std::vector<std::uint8_t> patched = patchPreferences(readFile(path), values);
+                          std::string& problem, std::optional<std::int32_t> desktopRight) {
+    std::vector<std::uint8_t> patched = patchPreferences(readFile(path), values);
+    if (desktopRight) {
+        patched = withToolWindowPlacement(patched, *desktopRight);
+    }
     const std::string partial = path + ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);

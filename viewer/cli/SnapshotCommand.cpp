@@ -191,7 +191,8 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
     std::string problem;
     if (!preferences.problem().empty() ||
         !patchPreferencesFile(preferences.settingsFile(),
-                              {{kTagToolWindowOpen, 0}, {kTagToolWindowCollapsed, 0}}, problem)) {
+                              {{kTagToolWindowOpen, 0}, {kTagToolWindowCollapsed, 0}}, problem,
+                              desktop::Size().cx)) {
         std::fprintf(
             stderr, "orlenta: %s\n",
             preferences.problem().empty() ? problem.c_str() : preferences.problem().c_str());
