@@ -7,13 +7,29 @@ namespace viewer::cli {
 
 namespace {
 
+// A filter name as PDF writes names: a byte that is no plain character as #XX, and so are the
+// number sign and the comma that joins the chain, so that one image stays one line.
+std::string nameText(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c <= ' ' || c >= 0x7f || c == '#' || c == ',') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "#%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string filterText(const std::vector<std::string>& filters) {
     if (filters.empty()) {
         return "none";
     }
     std::string s;
     for (const std::string& f : filters) {
-        s += (s.empty() ? "" : ",") + f;
+        s += (s.empty() ? "" : ",") + nameText(f);
     }
     return s;
 }
