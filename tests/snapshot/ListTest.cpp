@@ -71,12 +71,12 @@ TEST_F(List, AListThatCannotBeWrittenFails) {
 }
 
 // Filter names are the file's own bytes: a quote, a backslash, a line break, a byte that is
-// no UTF-8, a comma and a space.
+// no UTF-8, a comma and a space; a UTF-8 character and one cut short.
 fs::path writeOddFilterNames(const TempDir& dir) {
     testsupport::PdfBuilder pdf;
     testsupport::ImageSpec odd;
     odd.samples = {128};
-    odd.extraEntries = "/Filter [/Odd#22Na#5Cme#0A#FF /A,B#20C]";
+    odd.extraEntries = "/Filter [/Odd#22Na#5Cme#0A#FF /A,B#20C /#C3#A4#E2#82]";
     const std::string im = pdf.addImage(odd);
     pdf.addPage("q 100 0 0 100 0 0 cm /Im0 Do Q", testsupport::resources({{"Im0", im}}));
     const fs::path file = dir.file("odd-filters.pdf");
@@ -90,7 +90,7 @@ TEST_F(List, OddFilterNamesKeepTheTableOneImageALine) {
     const std::string line = r.out.substr(r.out.find("\n", r.out.find("\n") + 1) + 1);
     EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
     // Written as PDF names are: what is no plain character, and the chain's comma, as #XX.
-    EXPECT_NE(line.find(" Odd\"Na\\me#0A#FF,A#2CB#20C "), std::string::npos) << line;
+    EXPECT_NE(line.find(" Odd\"Na\\me#0A#FF,A#2CB#20C,#C3#A4#E2#82 "), std::string::npos) << line;
 }
 
 TEST_F(List, OddFilterNamesGiveValidJson) {
@@ -99,12 +99,12 @@ TEST_F(List, OddFilterNamesGiveValidJson) {
     const fs::path json = dir_.file("odd.json");
     testsupport::writeFileBytes(json, r.out);
     // Python's reader, strict about UTF-8; a byte that is none shows as U+FFFD.
-    auto check = runProcess(
-        {ORLENTA_PYTHON, "-c",
-         "import json, sys\n"
-         "rows = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))\n"
-         "assert rows[0]['filters'] == ['Odd\"Na\\\\me\\n\\ufffd', 'A,B C'], rows[0]['filters']\n",
-         json.string()});
+    auto check = runProcess({ORLENTA_PYTHON, "-c",
+                             "import json, sys\n"
+                             "rows = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))\n"
+                             "assert rows[0]['filters'] == ['Odd\"Na\\\\me\\n\\ufffd', 'A,B C', "
+                             "'\\u00e4\\ufffd\\ufffd'], rows[0]['filters']\n",
+                             json.string()});
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
