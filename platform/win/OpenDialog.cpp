@@ -138,7 +138,14 @@ void OpenEntry(HWND hwnd, OpenRun& run, int index) {
 }
 
 void Accept(HWND hwnd, OpenRun& run) {
-    std::string name = ToNativePath(user::Text(GetDlgItem(hwnd, kSaveDialogFileNameId)));
+    const std::string typed = user::Text(GetDlgItem(hwnd, kSaveDialogFileNameId));
+    // A name that is a file of the folder as it stands is that file, whatever spaces or
+    // backslashes it holds (as choosing it in the list puts it in the box).
+    if (!typed.empty() && typed[0] != '/' && IsFile(Join(run.folder, typed))) {
+        Choose(hwnd, run, Join(run.folder, typed));
+        return;
+    }
+    std::string name = ToNativePath(typed);
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
     while (!name.empty() && name.front() == ' ')

@@ -166,6 +166,19 @@ TEST_F(HostMenuBar, TheOpenDialogListsFoldersAndPdfFilesAndRefusesMissingNames) 
     EXPECT_EQ(app->activeDoc(), nullptr);
 }
 
+TEST_F(HostMenuBar, TheOpenDialogOpensFilesOfOddNamesAsListed) {
+    // Names a typed path would read otherwise: spaces at the ends, a backslash, brackets.
+    std::filesystem::current_path(docs());
+    for (const char* name : {" spaced .pdf ", "back\\slash.pdf", "[draft].pdf"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file("three.pdf", name);
+        openThroughTheMenu(name);
+        ASSERT_NE(app->activeDoc(), nullptr);
+        EXPECT_EQ(std::filesystem::path(app->activeDoc()->pdDoc.file.path).filename(), name);
+        ASSERT_TRUE(user::ChooseMenu(main, {"File", "Close"}));
+    }
+}
+
 TEST_F(HostMenuBar, AFileThatIsNoPdfIsReportedAndNothingOpens) {
     std::filesystem::current_path(docs());
     Script::Get().setAutoAnswerMessageBoxes(true);
