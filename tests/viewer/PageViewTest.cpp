@@ -246,6 +246,18 @@ TEST_F(PageView, PageIsDrawnOnlyWhenPageZoomOrScrollChange) {
     EXPECT_EQ(AVPageViewGetPageNum(view_), 2);
 }
 
+TEST_F(PageView, ScrollingAPageLargerThanTheWindowDrawsItAfresh) {
+    // The page fills the window before and after the scroll: the drawn area of the window is
+    // the same, the part of the page in it is not.
+    AVPageViewZoomTo(view_, kAVZoomNoVary, 16 * kASFixedOne);
+    desktop::UpdateAll();
+    const int drawn = view_->renderCount;
+    const AVRect red = deviceRect(30, 30, 70, 50);
+    AVPageViewScrollToRect(view_, &red, 0, 0, 0);
+    EXPECT_EQ(pixel((red.left + red.right) / 2, (red.top + red.bottom) / 2), kRed);
+    EXPECT_EQ(view_->renderCount, drawn + 1);
+}
+
 TEST_F(PageView, InvertedRectangleIsXoredOverThePaintedPage) {
     AVPageViewZoomTo(view_, kAVZoomNoVary, 2 * kASFixedOne);
     const AVRect d = deviceRect(30, 30, 70, 50);
