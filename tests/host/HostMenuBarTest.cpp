@@ -130,6 +130,23 @@ TEST_F(HostMenuBar, OpenThroughTheDialogAndTurnPagesByKeys) {
     EXPECT_EQ(title(), "Orlenta");
 }
 
+TEST_F(HostMenuBar, ZoomCommandsKeepTheZoomThePageViewCanShow) {
+    // A zoom the view took from elsewhere (a plug-in's locate) beyond the steps' range: Zoom In
+    // does not zoom out, Zoom Out goes to the nearest step below.
+    app->openDocument((dir_.path() / "docs" / "three.pdf").string());
+    AVPageViewRec& view = app->activeDoc()->view;
+    view.zoom = 64;
+    ASSERT_TRUE(user::ChooseMenu(main, {"View", "Zoom In"}));
+    EXPECT_DOUBLE_EQ(view.zoom, 64);
+    ASSERT_TRUE(user::ChooseMenu(main, {"View", "Zoom Out"}));
+    EXPECT_DOUBLE_EQ(view.zoom, 8);
+    view.zoom = 0.1;
+    ASSERT_TRUE(user::ChooseMenu(main, {"View", "Zoom Out"}));
+    EXPECT_DOUBLE_EQ(view.zoom, 0.1);
+    ASSERT_TRUE(user::ChooseMenu(main, {"View", "Zoom In"}));
+    EXPECT_DOUBLE_EQ(view.zoom, 0.25);
+}
+
 TEST_F(HostMenuBar, TheOpenDialogListsFoldersAndPdfFilesAndRefusesMissingNames) {
     std::filesystem::current_path(docs());
     std::vector<std::string> listed;
