@@ -196,6 +196,41 @@ TEST_F(HostMenuBar, TheOpenDialogOpensFilesOfOddNamesAsListed) {
     }
 }
 
+TEST_F(HostMenuBar, AFileNamedInBracketsIsOpenedFromTheListNotEntered) {
+    // The list shows folders as "[name]": a file of such a name is still a file.
+    std::filesystem::current_path(docs());
+    std::filesystem::copy_file("three.pdf", "[sub]");
+    Script::Get()
+        .waitForWindow("Open")
+        .chooseIndex(kSaveDialogTypeId, 1)  // All files
+        .step("double-click the file [sub]", [](Script& s, std::string& problem) {
+            HWND list = GetDlgItem(s.current(), kOpenDialogListId);
+            // The folder sub is listed first, the file after it.
+            std::vector<int> found;
+            for (int i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+                char text[256] = {};
+                SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                if (std::string(text) == "[sub]") {
+                    found.push_back(i);
+                }
+            }
+            if (found.size() != 2) {
+                problem = "the file [sub] is not listed beside the folder";
+                return Script::Result::Failed;
+            }
+            const int file = found[1];
+            SendMessageA(list, LB_SETCURSEL, file, 0);
+            SendMessageA(s.current(), WM_COMMAND, MAKEWPARAM(kOpenDialogListId, LBN_DBLCLK),
+                         reinterpret_cast<LPARAM>(list));
+            return Script::Result::Done;
+        });
+    ASSERT_TRUE(user::ChooseMenu(main, {"File", "Open..."}));
+    desktop::PumpMessages();
+    EXPECT_FALSE(Script::Get().failed()) << Script::Get().errors().front();
+    ASSERT_NE(app->activeDoc(), nullptr);
+    EXPECT_EQ(std::filesystem::path(app->activeDoc()->pdDoc.file.path).filename(), "[sub]");
+}
+
 TEST_F(HostMenuBar, AFileThatIsNoPdfIsReportedAndNothingOpens) {
     std::filesystem::current_path(docs());
     Script::Get().setAutoAnswerMessageBoxes(true);
