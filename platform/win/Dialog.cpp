@@ -277,6 +277,9 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, const DialogTemplate* tmpl, 
         EnableWindow(owner, FALSE);
     INT_PTR result = 0;
     if (!DialogEnded(hwnd, &result)) {
+        // An open menu would take the keys and clicks meant for the dialog: it closes, as a
+        // menu does when its window loses the input.
+        winsys::EndMenuTracking();
         ShowWindow(hwnd, SW_SHOW);
         result = RunModalDialogLoop(hwnd);
     }

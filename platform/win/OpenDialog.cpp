@@ -28,6 +28,7 @@ struct OpenRun {
     std::string folder;
     std::vector<FileType> types;
     std::vector<std::string> entries;  // as listed: "[name]" for folders
+    size_t folderEntries = 0;          // the first ones, before the files (which may look alike)
 };
 
 bool IsDirectory(const std::string& path) {
@@ -58,8 +59,8 @@ bool Matches(const FileType* type, const std::string& name) {
     return false;
 }
 
-bool FolderEntry(const std::string& entry) {
-    return entry.size() >= 2 && entry.front() == '[' && entry.back() == ']';
+bool FolderEntry(const OpenRun& run, int index) {
+    return index >= 0 && static_cast<size_t>(index) < run.folderEntries;
 }
 
 void Fill(HWND hwnd, OpenRun& run) {
@@ -87,6 +88,7 @@ void Fill(HWND hwnd, OpenRun& run) {
         run.entries.push_back("[..]");
     for (const std::string& f : folders)
         run.entries.push_back("[" + f + "]");
+    run.folderEntries = run.entries.size();
     run.entries.insert(run.entries.end(), files.begin(), files.end());
     HWND list = GetDlgItem(hwnd, kOpenDialogListId);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
@@ -129,7 +131,7 @@ void OpenEntry(HWND hwnd, OpenRun& run, int index) {
     if (index < 0 || index >= static_cast<int>(run.entries.size()))
         return;
     const std::string& e = run.entries[index];
-    if (!FolderEntry(e)) {
+    if (!FolderEntry(run, index)) {
         Choose(hwnd, run, Join(run.folder, e));
         return;
     }
@@ -138,7 +140,14 @@ void OpenEntry(HWND hwnd, OpenRun& run, int index) {
 }
 
 void Accept(HWND hwnd, OpenRun& run) {
-    std::string name = ToNativePath(user::Text(GetDlgItem(hwnd, kSaveDialogFileNameId)));
+    const std::string typed = user::Text(GetDlgItem(hwnd, kSaveDialogFileNameId));
+    // A name that is a file of the folder as it stands is that file, whatever spaces or
+    // backslashes it holds (as choosing it in the list puts it in the box).
+    if (!typed.empty() && typed[0] != '/' && IsFile(Join(run.folder, typed))) {
+        Choose(hwnd, run, Join(run.folder, typed));
+        return;
+    }
+    std::string name = ToNativePath(typed);
     while (!name.empty() && name.back() == ' ')
         name.pop_back();
     while (!name.empty() && name.front() == ' ')
@@ -194,7 +203,7 @@ INT_PTR OpenProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const int sel =
             static_cast<int>(SendDlgItemMessageA(hwnd, kOpenDialogListId, LB_GETCURSEL, 0, 0));
         if (code == LBN_SELCHANGE && sel >= 0 && sel < static_cast<int>(run->entries.size()) &&
-            !FolderEntry(run->entries[sel]))
+            !FolderEntry(*run, sel))
             SetDlgItemTextA(hwnd, kSaveDialogFileNameId, run->entries[sel].c_str());
         if (code == LBN_DBLCLK)
             OpenEntry(hwnd, *run, sel);

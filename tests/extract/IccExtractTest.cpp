@@ -9,7 +9,7 @@
 #include "tests/support/IccFixtures.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/Subprocess.h"
-#include "viewer/cli/PreferenceEntries.h"
+#include "viewer/cli/PreferencesPatch.h"
 
 namespace {
 

@@ -130,6 +130,23 @@ TEST_F(HostMenuBar, OpenThroughTheDialogAndTurnPagesByKeys) {
     EXPECT_EQ(title(), "Orlenta");
 }
 
+TEST_F(HostMenuBar, ZoomCommandsKeepTheZoomThePageViewCanShow) {
+    // A zoom the view took from elsewhere (a plug-in's locate) beyond the steps' range: Zoom In
+    // does not zoom out, Zoom Out goes to the nearest step below.
+    app->openDocument((dir_.path() / "docs" / "three.pdf").string());
+    AVPageViewRec& view = app->activeDoc()->view;
+    view.zoom = 64;
+    ASSERT_TRUE(user::ChooseMenu(main, {"View", "Zoom In"}));
+    EXPECT_DOUBLE_EQ(view.zoom, 64);
+    ASSERT_TRUE(user::ChooseMenu(main, {"View", "Zoom Out"}));
+    EXPECT_DOUBLE_EQ(view.zoom, 8);
+    view.zoom = 0.1;
+    ASSERT_TRUE(user::ChooseMenu(main, {"View", "Zoom Out"}));
+    EXPECT_DOUBLE_EQ(view.zoom, 0.1);
+    ASSERT_TRUE(user::ChooseMenu(main, {"View", "Zoom In"}));
+    EXPECT_DOUBLE_EQ(view.zoom, 0.25);
+}
+
 TEST_F(HostMenuBar, TheOpenDialogListsFoldersAndPdfFilesAndRefusesMissingNames) {
     std::filesystem::current_path(docs());
     std::vector<std::string> listed;
@@ -164,6 +181,54 @@ TEST_F(HostMenuBar, TheOpenDialogListsFoldersAndPdfFilesAndRefusesMissingNames) 
     EXPECT_EQ(listed, (std::vector<std::string>{"[..]", "[sub]", "three.pdf"}));
     EXPECT_NE(missing.find("File not found"), std::string::npos);
     EXPECT_EQ(app->activeDoc(), nullptr);
+}
+
+TEST_F(HostMenuBar, TheOpenDialogOpensFilesOfOddNamesAsListed) {
+    // Names a typed path would read otherwise: spaces at the ends, a backslash, brackets.
+    std::filesystem::current_path(docs());
+    for (const char* name : {" spaced .pdf ", "back\\slash.pdf", "[draft].pdf"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file("three.pdf", name);
+        openThroughTheMenu(name);
+        ASSERT_NE(app->activeDoc(), nullptr);
+        EXPECT_EQ(std::filesystem::path(app->activeDoc()->pdDoc.file.path).filename(), name);
+        ASSERT_TRUE(user::ChooseMenu(main, {"File", "Close"}));
+    }
+}
+
+TEST_F(HostMenuBar, AFileNamedInBracketsIsOpenedFromTheListNotEntered) {
+    // The list shows folders as "[name]": a file of such a name is still a file.
+    std::filesystem::current_path(docs());
+    std::filesystem::copy_file("three.pdf", "[sub]");
+    Script::Get()
+        .waitForWindow("Open")
+        .chooseIndex(kSaveDialogTypeId, 1)  // All files
+        .step("double-click the file [sub]", [](Script& s, std::string& problem) {
+            HWND list = GetDlgItem(s.current(), kOpenDialogListId);
+            // The folder sub is listed first, the file after it.
+            std::vector<int> found;
+            for (int i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+                char text[256] = {};
+                SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                if (std::string(text) == "[sub]") {
+                    found.push_back(i);
+                }
+            }
+            if (found.size() != 2) {
+                problem = "the file [sub] is not listed beside the folder";
+                return Script::Result::Failed;
+            }
+            const int file = found[1];
+            SendMessageA(list, LB_SETCURSEL, file, 0);
+            SendMessageA(s.current(), WM_COMMAND, MAKEWPARAM(kOpenDialogListId, LBN_DBLCLK),
+                         reinterpret_cast<LPARAM>(list));
+            return Script::Result::Done;
+        });
+    ASSERT_TRUE(user::ChooseMenu(main, {"File", "Open..."}));
+    desktop::PumpMessages();
+    EXPECT_FALSE(Script::Get().failed()) << Script::Get().errors().front();
+    ASSERT_NE(app->activeDoc(), nullptr);
+    EXPECT_EQ(std::filesystem::path(app->activeDoc()->pdDoc.file.path).filename(), "[sub]");
 }
 
 TEST_F(HostMenuBar, AFileThatIsNoPdfIsReportedAndNothingOpens) {

@@ -205,6 +205,30 @@ TEST_F(Menus, TheOpenMenuIsOnTheCanvas) {
     EXPECT_EQ(desktop::ScreenPixel(4, 3 + 18 + 3), GetSysColor(COLOR_MENU));
 }
 
+TEST_F(Menus, AModalBoxOverTheOwnerClosesItsMenu) {
+    // A box that comes up while a menu is open (a timer's, a plug-in's alert) has the keys:
+    // Enter answers the box, and chooses nothing of the menu.
+    user::MouseDown(POINT{10, 3 + 18 + 9});
+    user::MouseUp(POINT{10, 3 + 18 + 9});
+    ASSERT_TRUE(IsMenuActive());
+    bool openDuringBox = true;
+    Script::Get()
+        .waitForMessageBox()
+        .step("look at the menu",
+              [&](Script&, std::string&) {
+                  openDuringBox = IsMenuActive();
+                  return Script::Result::Done;
+              })
+        .pressEnter();
+    EXPECT_EQ(MessageBoxA(owner, "Something happened.", "Owner", MB_OK), IDOK);
+    desktop::PumpMessages();
+    EXPECT_TRUE(Script::Get().errors().empty()) << Script::Get().errors().front();
+    EXPECT_FALSE(openDuringBox);
+    EXPECT_FALSE(IsMenuActive());
+    EXPECT_EQ(dropDown(), nullptr);
+    EXPECT_TRUE(seen.commands.empty());
+}
+
 TEST_F(Menus, DestroyingTheOwnerClosesItsMenu) {
     user::MouseDown(POINT{10, 3 + 18 + 9});
     user::MouseUp(POINT{10, 3 + 18 + 9});

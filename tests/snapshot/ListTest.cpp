@@ -2,6 +2,7 @@
 // (poppler's own reading of the same files) on the bundled sample and on corpus files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/support/PdfBuilder.h"
@@ -52,6 +53,59 @@ TEST_F(List, SampleTableShowsWhatTheToolWindowShows) {
     auto empty = list({ORLENTA_SAMPLE_PDF, "--pages", "4"});
     ASSERT_EQ(empty.exitCode, 0) << empty.err;
     EXPECT_EQ(empty.out, std::string(expected).substr(0, std::string(expected).find("   2")));
+}
+
+TEST_F(List, AListThatCannotBeWrittenFails) {
+    // Both forms of the list, into a full disk: no exit status that claims it was listed.
+    for (const char* form : {"", " --json"}) {
+        SCOPED_TRACE(form);
+        auto r = runProcess(
+            {"/bin/sh", "-c",
+             std::string("\"$0\" list \"$1\" --config-dir \"$2\"") + form + " > /dev/full",
+             ORLENTA_EXE, ORLENTA_SAMPLE_PDF, dir_.file("config").string()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("orlenta: cannot write the list: No space left on device"),
+                  std::string::npos)
+            << r.err;
+    }
+}
+
+// Filter names are the file's own bytes: a quote, a backslash, a line break, a byte that is
+// no UTF-8, a comma and a space; a UTF-8 character and one cut short.
+fs::path writeOddFilterNames(const TempDir& dir) {
+    testsupport::PdfBuilder pdf;
+    testsupport::ImageSpec odd;
+    odd.samples = {128};
+    odd.extraEntries = "/Filter [/Odd#22Na#5Cme#0A#FF /A,B#20C /#C3#A4#E2#82]";
+    const std::string im = pdf.addImage(odd);
+    pdf.addPage("q 100 0 0 100 0 0 cm /Im0 Do Q", testsupport::resources({{"Im0", im}}));
+    const fs::path file = dir.file("odd-filters.pdf");
+    pdf.save(file);
+    return file;
+}
+
+TEST_F(List, OddFilterNamesKeepTheTableOneImageALine) {
+    auto r = list({writeOddFilterNames(dir_).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string line = r.out.substr(r.out.find("\n", r.out.find("\n") + 1) + 1);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+    // Written as PDF names are: what is no plain character, and the chain's comma, as #XX.
+    EXPECT_NE(line.find(" Odd\"Na\\me#0A#FF,A#2CB#20C,#C3#A4#E2#82 "), std::string::npos) << line;
+}
+
+TEST_F(List, OddFilterNamesGiveValidJson) {
+    auto r = list({writeOddFilterNames(dir_).string(), "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const fs::path json = dir_.file("odd.json");
+    testsupport::writeFileBytes(json, r.out);
+    // Python's reader, strict about UTF-8; a byte that is none shows as U+FFFD.
+    auto check = runProcess({ORLENTA_PYTHON, "-c",
+                             "import json, sys\n"
+                             "rows = json.loads(open(sys.argv[1], 'rb').read().decode('utf-8'))\n"
+                             "assert rows[0]['filters'] == ['Odd\"Na\\\\me\\n\\ufffd', 'A,B C', "
+                             "'\\u00e4\\ufffd\\ufffd'], rows[0]['filters']\n",
+                             json.string()});
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 }
 
 TEST_F(List, SampleAgreesWithPdfimages) {

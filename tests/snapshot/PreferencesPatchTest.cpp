@@ -67,4 +67,44 @@ TEST(PreferencesPatch, NoFileOrADamagedOneGivesTheValuesOverTheDefaults) {
     }
 }
 
+TEST(PreferencesPatch, FileWithoutAPlacementGetsThePlugInsDefaultOne) {
+    // The plug-in places its tool window only when it reads no file: a run's file without a
+    // placement would put the window at the desktop's corner. A stored one is kept.
+    std::vector<std::uint8_t> damaged = file(stored());
+    damaged[0] = 'X';
+    std::vector<std::uint8_t> unplaced = file(stored());
+    for (std::size_t i = 12; i + 1 < 12 + 12 * std::size_t{unplaced[11]}; i += 12) {
+        if (unplaced[i] == 0 && unplaced[i + 1] == 230) {
+            unplaced[i + 1] = 231;  // a tag the plug-in does not know: no placement
+        }
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> before;
+        ToolWindowRect rect;
+        std::string outputFolder;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"no file",              {},            {1055, 50, 1255, 250}, Settings{}.outputFolder},
+        {"a damaged file",       damaged,       {1055, 50, 1255, 250}, Settings{}.outputFolder},
+        {"a file without one",   unplaced,      {1055, 50, 1255, 250}, stored().outputFolder},
+        {"a placed window",      file(stored()), {10, 20, 300, 400},   stored().outputFolder},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto patched = decodeSettings(
+            viewer::cli::withToolWindowPlacement(patchPreferences(c.before, kListRun), 1280),
+            Settings{});
+        ASSERT_TRUE(patched);
+        EXPECT_EQ(patched->toolWindowRect.left, c.rect.left);
+        EXPECT_EQ(patched->toolWindowRect.top, c.rect.top);
+        EXPECT_EQ(patched->toolWindowRect.right, c.rect.right);
+        EXPECT_EQ(patched->toolWindowRect.bottom, c.rect.bottom);
+        EXPECT_EQ(patched->outputFolder, c.outputFolder);
+        EXPECT_EQ(patched->thumbnailMode, 1);
+    }
+}
+
 }  // namespace

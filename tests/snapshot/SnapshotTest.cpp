@@ -128,6 +128,16 @@ TEST_F(Snapshot, StepsThatCannotBeDoneFailWithoutAPicture) {
     EXPECT_FALSE(fs::exists(png));
 }
 
+TEST_F(Snapshot, NameAtTheLengthLimitIsWritten) {
+    const fs::path pdf = writeFixture(dir_);
+    const fs::path png = dir_.file(std::string(251, 's') + ".png");  // 255 bytes
+    auto r = snapshot({pdf.string(), "-o", png.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readBack(png, {}), "1280 1024 RGB\n");
+    // The PDF and the picture, no temporary left beside them.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2);
+}
+
 TEST_F(Snapshot, UnwritableFolderFailsAndLeavesNothing) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "root writes into read-only folders";

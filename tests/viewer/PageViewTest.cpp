@@ -246,6 +246,18 @@ TEST_F(PageView, PageIsDrawnOnlyWhenPageZoomOrScrollChange) {
     EXPECT_EQ(AVPageViewGetPageNum(view_), 2);
 }
 
+TEST_F(PageView, ScrollingAPageLargerThanTheWindowDrawsItAfresh) {
+    // The page fills the window before and after the scroll: the drawn area of the window is
+    // the same, the part of the page in it is not.
+    AVPageViewZoomTo(view_, kAVZoomNoVary, 16 * kASFixedOne);
+    desktop::UpdateAll();
+    const int drawn = view_->renderCount;
+    const AVRect red = deviceRect(30, 30, 70, 50);
+    AVPageViewScrollToRect(view_, &red, 0, 0, 0);
+    EXPECT_EQ(pixel((red.left + red.right) / 2, (red.top + red.bottom) / 2), kRed);
+    EXPECT_EQ(view_->renderCount, drawn + 1);
+}
+
 TEST_F(PageView, InvertedRectangleIsXoredOverThePaintedPage) {
     AVPageViewZoomTo(view_, kAVZoomNoVary, 2 * kASFixedOne);
     const AVRect d = deviceRect(30, 30, 70, 50);
@@ -269,6 +281,36 @@ TEST_F(PageView, InvertedRectangleIsXoredOverThePaintedPage) {
     AVPageViewDrawNow(view_);
     AVPageViewInvertRect(view_, &far, 0);
     EXPECT_EQ(pixel((far.left + far.right) / 2, (far.top + far.bottom) / 2), RGB(0, 255, 255));
+}
+
+TEST(PageViewMark, MarkNarrowedToSixteenBitsIsDrawnWhereItsPageAreaShows) {
+    // The plug-in shrinks the device rectangle of an image into its mark in 16-bit arithmetic.
+    // A small image at the foot of a letter page, zoomed to fill the view, lies more than
+    // 32767 device units down: the mark must still be drawn over it.
+    desktop::Reset();
+    TempDir dir;
+    PdfBuilder pdf;
+    pdf.addPage("1 0 0 rg 300 20 10 10 re f", "<< >>", 0, 612, 792);
+    const auto path = dir.file("foot.pdf");
+    pdf.save(path);
+    RealHost host(path.string());
+    AVPageView view = AVDocGetPageView(host.avDoc());
+    AVPageViewZoomTo(view, kAVZoomNoVary, 50 * kASFixedOne);
+    ASFixedRect r{fixed(300), fixed(30), fixed(310), fixed(20)};
+    AVRect d{};
+    AVPageViewRectToDevice(view, &r, &d);
+    ASSERT_GT(d.bottom, 32767);
+    AVPageViewScrollToRect(view, &d, 0, 0, 0);
+    AVPageViewDrawNow(view);
+    auto narrowed = [](ASInt32 v) { return static_cast<std::int16_t>(v); };
+    const AVRect mark{narrowed(d.left + 2), narrowed(d.top + 2), narrowed(d.right - 2),
+                      narrowed(d.bottom - 2)};
+    AVPageViewInvertRect(view, &mark, 0);
+    AVRect ap{};
+    AVPageViewGetAperture(view, &ap);
+    POINT centre{(d.left + d.right) / 2 - ap.left, (d.top + d.bottom) / 2 - ap.top};
+    ClientToScreen(host.app().mainWindow(), &centre);
+    EXPECT_EQ(desktop::ScreenPixel(centre.x, centre.y), RGB(0, 255, 255));
 }
 
 TEST(PageViewHostile, AbsurdPageBoxesAreShownWithoutFault) {

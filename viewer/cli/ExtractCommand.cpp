@@ -13,7 +13,7 @@
 #include "viewer/cli/Interruption.h"
 #include "viewer/cli/OutputFolder.h"
 #include "viewer/cli/PluginDialogs.h"
-#include "viewer/cli/PreferenceEntries.h"
+#include "viewer/cli/PreferencesPatch.h"
 #include "viewer/cli/PrivatePreferences.h"
 #include "viewer/cli/ProblemReport.h"
 #include "viewer/cli/ProgressReporter.h"

@@ -7,13 +7,29 @@ namespace viewer::cli {
 
 namespace {
 
+// A filter name as PDF writes names: a byte that is no plain character as #XX, and so are the
+// number sign and the comma that joins the chain, so that one image stays one line.
+std::string nameText(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c <= ' ' || c >= 0x7f || c == '#' || c == ',') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "#%02X", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 std::string filterText(const std::vector<std::string>& filters) {
     if (filters.empty()) {
         return "none";
     }
     std::string s;
     for (const std::string& f : filters) {
-        s += (s.empty() ? "" : ",") + f;
+        s += (s.empty() ? "" : ",") + nameText(f);
     }
     return s;
 }
@@ -38,9 +54,42 @@ std::optional<long long> leadingNumber(const std::string& text) {
     return std::stoll(text.substr(0, i));
 }
 
+// The length of the well-formed UTF-8 sequence at s[i], 0 when there is none there.
+std::size_t utf8Length(const std::string& s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    std::size_t n = 0;
+    unsigned char low = 0x80, high = 0xbf;  // the second byte's range
+    if (c >= 0xc2 && c <= 0xdf) {
+        n = 2;
+    } else if (c >= 0xe0 && c <= 0xef) {
+        n = 3;
+        low = c == 0xe0 ? 0xa0 : 0x80;   // no overlong forms
+        high = c == 0xed ? 0x9f : 0xbf;  // no surrogates
+    } else if (c >= 0xf0 && c <= 0xf4) {
+        n = 4;
+        low = c == 0xf0 ? 0x90 : 0x80;
+        high = c == 0xf4 ? 0x8f : 0xbf;  // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    if (i + n > s.size() || byte(i + 1) < low || byte(i + 1) > high) {
+        return 0;
+    }
+    for (std::size_t k = 2; k < n; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xbf) {
+            return 0;
+        }
+    }
+    return n;
+}
+
+// A JSON string of the bytes; a byte that is no part of a UTF-8 character (PDF names may hold
+// any) is U+FFFD, so that the output stays valid JSON.
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -48,8 +97,13 @@ std::string jsonString(const std::string& s) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\u%04x", c);
             out += buf;
-        } else {
+        } else if (c < 0x80) {
             out += static_cast<char>(c);
+        } else if (const std::size_t n = utf8Length(s, i); n > 0) {
+            out.append(s, i, n);
+            i += n - 1;
+        } else {
+            out += "\\ufffd";
         }
     }
     return out + "\"";

@@ -1,8 +1,11 @@
 #include "viewer/cli/ListCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include "platform/win/Desktop.h"
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/ImageListing.h"
@@ -29,7 +32,8 @@ Options:
                          $XDG_CONFIG_HOME/Orlenta or ~/.config/Orlenta
   -h, --help             show this text
 
-Exit status: 0 listed, 1 the tool window could not be driven, 2 usage error,
+Exit status: 0 listed, 1 the tool window could not be driven or the list could not be
+written, 2 usage error,
 3 the document could not be opened, 4 listed, but a page could not be read or the tool
 window showed other images than the host has.
 )";
@@ -136,7 +140,7 @@ int runList(const ListOptions& o, const Options& global) {
                               {{kTagToolWindowOpen, 0},
                                {kTagToolWindowCollapsed, 0},
                                {kTagThumbnailMode, kThumbnailModeNever}},
-                              problem)) {
+                              problem, desktop::Size().cx)) {
         std::fprintf(
             stderr, "orlenta: %s\n",
             preferences.problem().empty() ? problem.c_str() : preferences.problem().c_str());
@@ -228,6 +232,11 @@ int runList(const ListOptions& o, const Options& global) {
         printListingJson(stdout, rows);
     } else {
         printListingTable(stdout, rows);
+    }
+    // A list that did not reach its reader (a full disk, a closed pipe) is no list.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "orlenta: cannot write the list: %s\n", std::strerror(errno));
+        return kExitSaveFailed;
     }
     return status;
 }

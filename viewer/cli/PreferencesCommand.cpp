@@ -12,7 +12,7 @@
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/PluginDialogs.h"
-#include "viewer/cli/PreferenceEntries.h"
+#include "viewer/cli/PreferencesPatch.h"
 #include "viewer/cli/PrivatePreferences.h"
 #include "viewer/host/HostApp.h"
 

@@ -9,6 +9,8 @@ namespace viewer::cli {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr char kMagic[4] = {'O', 'R', '7', '8'};
 constexpr std::uint16_t kLong = 4;
 constexpr std::size_t kHeaderSize = 12;
@@ -52,6 +54,18 @@ bool wellFormed(const std::vector<std::uint8_t>& file) {
     }
     const std::uint64_t n = getU32(&file[8]);
     return kHeaderSize + kEntrySize * n <= file.size();
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::vector<std::uint8_t> file;
+    if (std::ifstream in(path, std::ios::binary); in) {
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return file;
+}
+
+std::string settingsPath(const std::string& configFolder) {
+    return (fs::path(configFolder) / "Orlenta" / "Orlenta.dat").string();
 }
 
 }  // namespace
@@ -99,16 +113,49 @@ std::vector<std::uint8_t> patchPreferences(const std::vector<std::uint8_t>& file
     return out;
 }
 
-bool patchPreferencesFile(const std::string& path, const std::vector<PreferenceValue>& values,
-                          std::string& problem) {
-    std::vector<std::uint8_t> file;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::vector<std::uint8_t> withToolWindowPlacement(const std::vector<std::uint8_t>& file,
+                                                  std::int32_t desktopRight) {
+    if (!wellFormed(file)) {
+        return file;
+    }
+    const std::size_t n = getU32(&file[8]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* e = &file[kHeaderSize + kEntrySize * i];
+        if ((e[0] << 8 | e[1]) == kTagToolWindowRect) {
+            return file;
         }
     }
-    const std::vector<std::uint8_t> patched = patchPreferences(file, values);
+    // One more entry before the data, and the rectangle's four values after it.
+    std::vector<std::uint8_t> out(file.begin(), file.end());
+    const auto tableEnd = static_cast<std::ptrdiff_t>(kHeaderSize + kEntrySize * n);
+    out.insert(out.begin() + tableEnd, kEntrySize, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t* p = &out[kHeaderSize + kEntrySize * i];
+        if (outOfLine(p)) {
+            putU32(p + 8, getU32(p + 8) + static_cast<std::uint32_t>(kEntrySize));
+        }
+    }
+    std::uint8_t* e = &out[static_cast<std::size_t>(tableEnd)];
+    e[0] = static_cast<std::uint8_t>(kTagToolWindowRect >> 8);
+    e[1] = static_cast<std::uint8_t>(kTagToolWindowRect);
+    e[3] = kLong;
+    putU32(e + 4, 4);
+    putU32(e + 8, static_cast<std::uint32_t>(out.size()));
+    for (std::int32_t v : {desktopRight - 225, 50, desktopRight - 25, 250}) {
+        out.resize(out.size() + 4);
+        putU32(&out[out.size() - 4], static_cast<std::uint32_t>(v));
+    }
+    putU32(&out[4], static_cast<std::uint32_t>(out.size()));
+    putU32(&out[8], static_cast<std::uint32_t>(n + 1));
+    return out;
+}
+
+bool patchPreferencesFile(const std::string& path, const std::vector<PreferenceValue>& values,
+                          std::string& problem, std::optional<std::int32_t> desktopRight) {
+    std::vector<std::uint8_t> patched = patchPreferences(readFile(path), values);
+    if (desktopRight) {
+        patched = withToolWindowPlacement(patched, *desktopRight);
+    }
     const std::string partial = path + ".partial";
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
@@ -129,6 +176,29 @@ bool patchPreferencesFile(const std::string& path, const std::vector<PreferenceV
         return false;
     }
     return true;
+}
+
+bool setPreferenceValue(const std::string& configFolder, std::uint16_t tag, std::int32_t value,
+                        std::string& problem) {
+    const std::string path = settingsPath(configFolder);
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    return patchPreferencesFile(path, {{tag, value}}, problem);
+}
+
+std::optional<std::int32_t> preferenceValue(const std::string& configFolder, std::uint16_t tag) {
+    const std::vector<std::uint8_t> file = readFile(settingsPath(configFolder));
+    if (!wellFormed(file)) {
+        return std::nullopt;
+    }
+    std::optional<std::int32_t> value;
+    for (std::size_t i = 0, n = getU32(&file[8]); i < n; ++i) {
+        const std::uint8_t* e = &file[kHeaderSize + kEntrySize * i];
+        if ((e[0] << 8 | e[1]) == tag && (e[2] << 8 | e[3]) == kLong && getU32(e + 4) == 1) {
+            value = static_cast<std::int32_t>(getU32(e + 8));
+        }
+    }
+    return value;
 }
 
 }  // namespace viewer::cli

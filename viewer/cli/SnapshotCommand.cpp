@@ -60,9 +60,11 @@ bool parsePositive(const std::string& text, int& out) {
 // partial picture appears under the name asked for.
 bool savePicture(const std::string& path, std::string& problem) {
     std::filesystem::path target(path);
+    // The temporary name holds at most the name's first 200 bytes: a name near the folder's
+    // length limit must not fail for its temporary's longer one.
     std::string pattern =
         (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-        (".orlenta-" + target.filename().string() + ".XXXXXX");
+        (".orlenta-" + target.filename().string().substr(0, 200) + ".XXXXXX");
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -191,7 +193,8 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
     std::string problem;
     if (!preferences.problem().empty() ||
         !patchPreferencesFile(preferences.settingsFile(),
-                              {{kTagToolWindowOpen, 0}, {kTagToolWindowCollapsed, 0}}, problem)) {
+                              {{kTagToolWindowOpen, 0}, {kTagToolWindowCollapsed, 0}}, problem,
+                              desktop::Size().cx)) {
         std::fprintf(
             stderr, "orlenta: %s\n",
             preferences.problem().empty() ? problem.c_str() : preferences.problem().c_str());

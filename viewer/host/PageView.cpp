@@ -31,20 +31,24 @@ DeviceSize pageSize(const AVPageViewRec& view) {
     return turnedPageSize(pdf.pageBox(view.pageIndex), pdf.pageRotation(view.pageIndex), view.zoom);
 }
 
-// Draws the visible part of the page afresh unless the last drawing is of the same area.
+// Draws the visible part of the page afresh unless the last drawing is of the same area of
+// the page. The area is compared in device units: a scroll moves the page under an unchanged
+// area of the window.
 const PageRendering& visibleRendering(AVPageViewRec& view, const RECT& area) {
     PageRendering& r = view.rendering;
-    if (r.valid && r.pageIndex == view.pageIndex && r.zoom == view.zoom && r.left == area.left &&
-        r.top == area.top && r.right == area.right && r.bottom == area.bottom) {
+    const int dx = static_cast<int>(view.scrollX), dy = static_cast<int>(view.scrollY);
+    if (r.valid && r.pageIndex == view.pageIndex && r.zoom == view.zoom &&
+        r.left == area.left + dx && r.top == area.top + dy && r.right == area.right + dx &&
+        r.bottom == area.bottom + dy) {
         return r;
     }
     r = PageRendering{};
     r.pageIndex = view.pageIndex;
     r.zoom = view.zoom;
-    r.left = area.left;
-    r.top = area.top;
-    r.right = area.right;
-    r.bottom = area.bottom;
+    r.left = area.left + dx;
+    r.top = area.top + dy;
+    r.right = area.right + dx;
+    r.bottom = area.bottom + dy;
     const pdf::Matrix toPixels =
         translated(viewPageToDevice(view), -view.scrollX - area.left, -view.scrollY - area.top);
     try {

@@ -51,8 +51,10 @@ void clampScroll(AVPageViewRec& v) {
     syncPageView(v, HostApp::instance().mainWindow());
 }
 
+// Held to the page view's own range, not the steps': a zoom a plug-in set beyond the steps
+// stays until a step is chosen, and a fit may go past them.
 void setZoom(AVPageViewRec& v, double zoom) {
-    v.zoom = std::clamp(zoom, kZoomSteps[0], kZoomSteps[std::size(kZoomSteps) - 1]);
+    v.zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     clampScroll(v);
     changed();
 }

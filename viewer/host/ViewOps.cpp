@@ -2,6 +2,7 @@
 // mapping from page space to device space (see PageView.h).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/win/Desktop.h"
 #include "platform/win/WinGdi.h"
@@ -42,6 +43,25 @@ double scrollToShow(double low, double high, double apLow, double apHigh, bool f
         return (low + high) / 2 - (apLow + apHigh) / 2;
     }
     return favorLow ? low - apLow : high - apHigh;
+}
+
+// A device coordinate as the plug-in may have narrowed it to 16 bits (its device rectangles
+// are 16-bit): while the aperture lies beyond the 16-bit range on that axis, a value within the
+// range stands for the one of its 65536-apart values nearest to the aperture's middle.
+ASInt32 widened(ASInt32 v, ASInt32 apLow, ASInt32 apHigh) {
+    constexpr long long kSpan = 65536;
+    if (v < INT16_MIN || v > INT16_MAX || (apLow >= INT16_MIN && apHigh <= INT16_MAX)) {
+        return v;
+    }
+    const long long middle = (static_cast<long long>(apLow) + apHigh) / 2;
+    const long long x = middle - v + kSpan / 2;  // turns = floor(x / kSpan)
+    const long long turns = x >= 0 ? x / kSpan : -((-x + kSpan - 1) / kSpan);
+    return static_cast<ASInt32>(v + turns * kSpan);
+}
+
+AVRect widenedToAperture(const AVRect& r, const AVRect& ap) {
+    return AVRect{widened(r.left, ap.left, ap.right), widened(r.top, ap.top, ap.bottom),
+                  widened(r.right, ap.left, ap.right), widened(r.bottom, ap.top, ap.bottom)};
 }
 
 void repaint() {
@@ -149,12 +169,13 @@ void AVPageViewInvertRect(AVPageView view, const AVRect* rect, ASBool) {
     if (rect == nullptr) {
         return;
     }
-    view->invertedRects.push_back(*rect);
+    const AVRect mark = widenedToAperture(*rect, view->aperture);
+    view->invertedRects.push_back(mark);
     // On what the screen shows now: a paint still pending would cover the mark again.
     desktop::UpdateAll();
     HWND window = HostApp::instance().mainWindow();
     HDC dc = GetDC(window);
-    const RECT r = deviceToClient(*view, *rect);
+    const RECT r = deviceToClient(*view, mark);
     InvertRect(dc, &r);
     ReleaseDC(window, dc);
 }
