@@ -60,7 +60,6 @@ class TestHooks {
     TestHooks(SdlDisplay& display) {
         if (const char* canvas = std::getenv("ORLENTA_VIEW_CANVAS")) {
             canvasPath_ = canvas;
-            std::signal(SIGUSR1, onCanvasSignal);
             // A signal cannot wake the wait for input; waking a few times a second does.
             display.setLongestWait(100);
         }
@@ -145,6 +144,10 @@ int runView(const std::vector<std::string>& arguments, const Options& options) {
     }
     if (!hasDisplay()) {
         return noDisplay("DISPLAY and WAYLAND_DISPLAY are not set");
+    }
+    if (std::getenv("ORLENTA_VIEW_CANVAS") != nullptr) {
+        // Before the window shows: a test asks for the canvas as soon as it sees the window.
+        std::signal(SIGUSR1, onCanvasSignal);
     }
     std::string problem;
     std::unique_ptr<SdlDisplay> display =
