@@ -16,6 +16,9 @@ struct Settings {
     std::int32_t tiffByteOrder = 0;   // 0 little-endian (IBM PC), anything else big-endian
     std::int32_t embedThumbnail = 1;  // only 1 means on
     std::int32_t makeSubfolders = 1;  // only 1 means on
+    // Batch compression: TIFF 1 Deflate, 2 LZW, 3 PackBits; PSD 1 RLE; anything else none.
+    std::int32_t tiffCompression = 0;
+    std::int32_t psdCompression = 0;
     bool toolWindowOpen = false;
     bool toolWindowCollapsed = false;
     ToolWindowRect toolWindowRect;

@@ -6,6 +6,8 @@ namespace {
 
 constexpr char kMagic[4] = {'O', 'R', '7', '8'};
 constexpr std::uint16_t kAscii = 2, kShort = 3, kLong = 4;
+// Tags of later versions. Readers skip tags they do not know, so these never disturb one.
+constexpr std::uint16_t kTagTiffCompression = 355, kTagPsdCompression = 356;
 
 struct Entry {
     std::uint16_t tag;
@@ -77,7 +79,7 @@ std::uint32_t valueSize(std::uint16_t type) {
 
 std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimestamp& t) {
     const ToolWindowRect& r = s.toolWindowRect;
-    const std::vector<Entry> entries = {
+    std::vector<Entry> entries = {
         longs(100, {1, 10, 0}),
         shorts(110, {t.day, t.month, t.year, t.hour, t.minute, t.second}),
         value(210, s.toolWindowOpen ? 1 : 0),
@@ -96,6 +98,13 @@ std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimest
         value(610, s.saveTiffByteOrder),
         value(620, s.saveTiffThumbnail),
     };
+    // Written only when set: preferences that use none of them make the file they always made.
+    if (s.tiffCompression != 0) {
+        entries.push_back(value(kTagTiffCompression, s.tiffCompression));
+    }
+    if (s.psdCompression != 0) {
+        entries.push_back(value(kTagPsdCompression, s.psdCompression));
+    }
     std::uint32_t dataStart = 12 + 12 * static_cast<std::uint32_t>(entries.size());
     std::uint32_t total = dataStart;
     for (const Entry& e : entries) {
@@ -224,6 +233,14 @@ std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file,
             case 620:
                 if (scalar)
                     s.saveTiffThumbnail = v;
+                break;
+            case kTagTiffCompression:
+                if (scalar)
+                    s.tiffCompression = v;
+                break;
+            case kTagPsdCompression:
+                if (scalar)
+                    s.psdCompression = v;
                 break;
             default:
                 break;  // 100, 110 and tags this version does not know

@@ -12,7 +12,9 @@
 #include "plugin/writers/EmbeddedThumbnail.h"
 #include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/ImageRows.h"
+#include "plugin/writers/PsdDepth.h"
 #include "plugin/writers/PsdModel.h"
+#include "plugin/writers/PsdRle.h"
 #include "plugin/writers/ResourceBlock.h"
 
 namespace {
@@ -23,7 +25,7 @@ constexpr std::uint32_t kMaxPsdChannels = 56;
 
 std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& model,
                                      const std::vector<std::uint8_t>& table,
-                                     const std::vector<const ResourceBlock*>& resources) {
+                                     const std::vector<const ResourceBlock*>& resources, bool rle) {
     std::vector<std::uint8_t> head;
     head.reserve(64);  // room for the fixed fields; the rest grows as needed
     appendBytes(head, "8BPS", 4);
@@ -52,8 +54,8 @@ std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& mod
     for (const ResourceBlock* block : resources) {
         head.insert(head.end(), block->bytes.begin(), block->bytes.end());
     }
-    append32(head, 0);  // no layer and mask information
-    append16(head, 0);  // raw image data
+    append32(head, 0);            // no layer and mask information
+    append16(head, rle ? 1 : 0);  // run-length coded or raw image data
     return head;
 }
 
@@ -98,7 +100,9 @@ constexpr std::size_t kBufferedBytes = 256 * 1024;
 // The channel rows of the image's next row: channel c occupies out[c * rowBytes, ...).
 void nextRow(ImageRows& rows, const PageImage& image, const PsdModel& model,
              const std::vector<std::uint8_t>& table, std::vector<std::uint8_t>& out) {
-    if (model.rows == PsdRows::Bitmap) {
+    if (model.depth == 16) {
+        sixteenBitChannelRows(rows.readPacked(), image, model, out);
+    } else if (model.rows == PsdRows::Bitmap) {
         // The mode stores 1 for black, the opposite of a gray sample.
         const std::uint8_t* packed = rows.readPacked();
         const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
@@ -159,6 +163,28 @@ void writePlanes(CFile& file, ImageRows& rows, const PageImage& image, const Psd
     }
 }
 
+// Run-length coded rows: streamed as the raw planes are, through the same fixed budget.
+void writeRle(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
+              std::uint64_t dataStart, const std::vector<std::uint8_t>& table) {
+    const auto rowBytes = static_cast<std::size_t>(model.rowBytes);
+    const auto height = static_cast<std::uint32_t>(image.height);
+    std::vector<std::uint8_t> out(rowBytes * model.channels);
+    PsdRleData data(file, dataStart, model.channels, height, rowBytes, kBufferedBytes);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        nextRow(rows, image, model, table, out);
+        data.addRow(out.data());
+    }
+    data.finish();
+}
+
+// The thumbnail's place in the head was kept with pixels 0; they are known now.
+void putThumbnailPixels(CFile& file, EmbeddedThumbnail& embedded, std::size_t at) {
+    std::vector<std::uint8_t> pixels(embedded.pixelBytes());
+    embedded.putPixels(pixels.data());
+    file.Seek(static_cast<std::int64_t>(at), CFile::begin);
+    file.Write(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+}
+
 }  // namespace
 
 SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
@@ -171,8 +197,9 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
         model.channels > kMaxPsdChannels) {
         return kSaveImageTooLarge;
     }
-    const ImageRows::Samples samples =
-        model.rows == PsdRows::Bitmap ? ImageRows::Samples::Packed : ImageRows::Samples::Unpacked;
+    const ImageRows::Samples samples = model.rows == PsdRows::Bitmap || model.depth == 16
+                                           ? ImageRows::Samples::Packed
+                                           : ImageRows::Samples::Unpacked;
     if (const SaveResult refused =
             checkRowBuffers(image, samples, saturatingProduct(model.rowBytes, model.channels));
         refused != kSaveWritten) {
@@ -192,7 +219,8 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
         embedded.emplace(image);
         resources.push_back(&embedded->placeholder());
     }
-    const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources);
+    const bool rle = saveCompression(flags) == Compression::PackBits;
+    const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources, rle);
     // The thumbnail is the last resource; after it come only the empty layer information
     // (4 bytes) and the compression field (2).
     const std::size_t thumbnailPixelsAt =
@@ -205,7 +233,13 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     CTemporaryFile file;
     file.Create(path);
     try {
-        if (head.size() + model.dataLength <= kBufferedBytes) {
+        if (rle) {
+            file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
+            writeRle(file, rows, image, model, head.size(), table);
+            if (embedded) {
+                putThumbnailPixels(file, *embedded, thumbnailPixelsAt);
+            }
+        } else if (head.size() + model.dataLength <= kBufferedBytes) {
             writeWholeFile(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
                            thumbnailPixelsAt);
         } else {
@@ -213,11 +247,7 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
             file.SetLength(head.size() + model.dataLength);
             writePlanes(file, rows, image, model, head.size(), table);
             if (embedded) {
-                // Its place in the head was kept with pixels 0; they are known now.
-                std::vector<std::uint8_t> pixels(embedded->pixelBytes());
-                embedded->putPixels(pixels.data());
-                file.Seek(static_cast<std::int64_t>(thumbnailPixelsAt), CFile::begin);
-                file.Write(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+                putThumbnailPixels(file, *embedded, thumbnailPixelsAt);
             }
         }
         rows.close();

@@ -9,6 +9,7 @@
 
 #include "platform/win/ScriptedUser.h"
 #include "platform/win/WinShell.h"
+#include "viewer/cli/CompressOption.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/Interruption.h"
 #include "viewer/cli/OutputFolder.h"
@@ -17,6 +18,7 @@
 #include "viewer/cli/ProblemReport.h"
 #include "viewer/cli/ProgressReporter.h"
 #include "viewer/cli/RunOutput.h"
+#include "viewer/cli/StoredSettings.h"
 #include "viewer/host/HostApp.h"
 
 namespace viewer::cli {
@@ -106,6 +108,20 @@ int runExtract(const ExtractOptions& o, const Options& global) {
     if (!preferences.problem().empty()) {
         std::fprintf(stderr, "orlenta: %s\n", preferences.problem().c_str());
         return kExitSaveFailed;
+    }
+    if (o.compress) {
+        // The dialogs offer no compression: the plug-in reads it from the copy.
+        const bool psd = o.format ? *o.format == ExtractOptions::Format::Psd
+                                  : preferences.value(kSettingsOutputFormat) == 0;
+        if (std::string p = compressionProblem(*o.compress, psd); !p.empty()) {
+            std::fprintf(stderr, "orlenta: %s\nTry 'orlenta extract --help'.\n", p.c_str());
+            return kExitUsage;
+        }
+        std::string problem;
+        if (!preferences.setValue(compressionTag(psd), compressionValue(*o.compress), problem)) {
+            std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
+            return kExitSaveFailed;
+        }
     }
     const bool terminal = isatty(STDERR_FILENO) != 0;
     const bool showProgress = !o.quiet && !o.noProgress;

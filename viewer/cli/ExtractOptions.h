@@ -20,6 +20,7 @@ struct ExtractOptions {
     std::optional<bool> littleEndian;
     std::optional<bool> thumbnail;
     std::optional<bool> subfolders;
+    std::optional<std::string> compress;  // a name isCompressionName accepts
     std::optional<std::string> configDir;
     std::optional<std::string> password;
     std::optional<std::string> passwordFile;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "viewer/cli/Interruption.h"
+#include "viewer/cli/StoredSettings.h"
 
 namespace viewer::cli {
 
@@ -53,6 +54,16 @@ PrivatePreferences::PrivatePreferences(const std::string& storedFolder, bool cop
         return;
     }
     setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+}
+
+std::optional<std::int32_t> PrivatePreferences::value(std::uint16_t tag) const {
+    return readStoredValue((fs::path(folder_) / kAppFolder / kSettingsFile).string(), tag);
+}
+
+bool PrivatePreferences::setValue(std::uint16_t tag, std::int32_t value,
+                                  std::string& problem) const {
+    return setStoredValue((fs::path(folder_) / kAppFolder / kSettingsFile).string(), tag, value,
+                          problem);
 }
 
 bool PrivatePreferences::keepInto(const std::string& storedFolder, std::string& problem) const {

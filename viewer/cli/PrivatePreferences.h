@@ -3,6 +3,7 @@
 // to the plug-in through XDG_CONFIG_HOME and removed at the end of the run.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,10 @@ class PrivatePreferences {
     // Empty when the copy is in place; else why not.
     const std::string& problem() const { return problem_; }
     const std::string& folder() const { return folder_; }
+    // A single value of the copy, read, or set before the plug-in reads it (for the options
+    // its dialogs do not offer) or after it has written it (for a change to keep).
+    std::optional<std::int32_t> value(std::uint16_t tag) const;
+    bool setValue(std::uint16_t tag, std::int32_t value, std::string& problem) const;
     // Puts the copy, as the plug-in left it, in place of the stored file, whole or not at all.
     bool keepInto(const std::string& storedFolder, std::string& problem) const;
 
