@@ -1,10 +1,46 @@
 #include "plugin/writers/PackBits.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
 
 constexpr std::size_t kMaxRun = 128;
+
+std::uint64_t load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The first k in [from, n) where three equal bytes start (n when there is none). Most bytes of
+// an image row start no run: eight positions are tested at a time.
+std::size_t nextRun(const std::uint8_t* in, std::size_t from, std::size_t n) {
+    constexpr std::uint64_t kLow = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    std::size_t k = from;
+    // On a little-endian machine byte j of a word is position k + j, and a borrow only flags
+    // bytes above a zero one: the lowest flagged byte is exact.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + 10 <= n; k += 8) {
+            const std::uint64_t a = load64(in + k);
+            const std::uint64_t b = load64(in + k + 1);
+            const std::uint64_t c = load64(in + k + 2);
+            // A zero byte j: bytes k + j, k + j + 1 and k + j + 2 are equal.
+            const std::uint64_t v = (a ^ b) | (b ^ c);
+            const std::uint64_t zero = (v - kLow) & ~v & kHigh;
+            if (zero != 0) {
+                return k + static_cast<std::size_t>(std::countr_zero(zero) / 8);
+            }
+        }
+    }
+    for (; k + 2 < n; ++k) {
+        if (in[k] == in[k + 1] && in[k] == in[k + 2]) {
+            return k;
+        }
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -12,26 +48,26 @@ std::size_t packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     std::uint8_t* o = out;
     std::size_t i = 0;
     while (i < n) {
-        std::size_t run = 1;
-        while (i + run < n && run < kMaxRun && in[i + run] == in[i]) {
-            ++run;
-        }
         // Two equal bytes cost as much repeated as literal; a repeat pays from three on.
-        if (run >= 3) {
+        if (i + 2 < n && in[i] == in[i + 1] && in[i] == in[i + 2]) {
+            std::size_t run = 3;
+            while (i + run < n && run < kMaxRun && in[i + run] == in[i]) {
+                ++run;
+            }
             *o++ = static_cast<std::uint8_t>(257 - run);
             *o++ = in[i];
             i += run;
             continue;
         }
-        const std::size_t start = i;
-        while (i < n && i - start < kMaxRun &&
-               !(i + 2 < n && in[i] == in[i + 1] && in[i] == in[i + 2])) {
-            ++i;
+        // Literals up to the next run, in blocks of at most 128.
+        const std::size_t end = nextRun(in, i + 1, n);
+        while (i < end) {
+            const std::size_t length = end - i < kMaxRun ? end - i : kMaxRun;
+            *o++ = static_cast<std::uint8_t>(length - 1);
+            std::memcpy(o, in + i, length);
+            o += length;
+            i += length;
         }
-        const std::size_t length = i - start;
-        *o++ = static_cast<std::uint8_t>(length - 1);
-        std::memcpy(o, in + start, length);
-        o += length;
     }
     return static_cast<std::size_t>(o - out);
 }

@@ -33,11 +33,15 @@ class LzwStrip final : public StripCompressor {
     LzwEncoder encoder_;
 };
 
-// zlib at its default level; one zlib stream per strip.
+// zlib at its default level; one zlib stream per strip. Rows differenced by the predictor are
+// mostly small values with few long matches, on which zlib's default search spends many times
+// longer for a larger result: they are coded with matches of runs only (Z_RLE), as for PNG's
+// filtered rows.
 class DeflateStrip final : public StripCompressor {
   public:
-    DeflateStrip() {
-        if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) {
+    explicit DeflateStrip(bool predicted) {
+        const int strategy = predicted ? Z_RLE : Z_DEFAULT_STRATEGY;
+        if (deflateInit2(&z_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, strategy) != Z_OK) {
             throw std::bad_alloc();
         }
     }
@@ -82,10 +86,10 @@ class DeflateStrip final : public StripCompressor {
 
 }  // namespace
 
-std::unique_ptr<StripCompressor> makeStripCompressor(Compression compression) {
+std::unique_ptr<StripCompressor> makeStripCompressor(Compression compression, bool predicted) {
     switch (compression) {
         case Compression::Deflate:
-            return std::make_unique<DeflateStrip>();
+            return std::make_unique<DeflateStrip>(predicted);
         case Compression::Lzw:
             return std::make_unique<LzwStrip>();
         case Compression::PackBits:

@@ -19,5 +19,6 @@ class StripCompressor {
     virtual void endStrip(std::vector<std::uint8_t>& out) = 0;
 };
 
-// The coder for Deflate, LZW or PackBits; not for Compression::None.
-std::unique_ptr<StripCompressor> makeStripCompressor(Compression compression);
+// The coder for Deflate, LZW or PackBits (not for Compression::None), for rows the predictor
+// has differenced or not.
+std::unique_ptr<StripCompressor> makeStripCompressor(Compression compression, bool predicted);

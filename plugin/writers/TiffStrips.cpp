@@ -51,7 +51,7 @@ void applyHorizontalPredictor(std::uint8_t* row, std::size_t n, const TiffPredic
 TiffStripSink::TiffStripSink(FileWriteBuffer& out, std::uint64_t start, Compression compression,
                              TiffStripLayout layout, TiffPredictor predictor)
     : out_(out),
-      compressor_(makeStripCompressor(compression)),
+      compressor_(makeStripCompressor(compression, predictor.on)),
       layout_(layout),
       predictor_(predictor),
       offset_(start) {

@@ -57,6 +57,15 @@ std::vector<std::uint8_t> distinct(std::size_t n) {
     return v;
 }
 
+// Pairs of equal bytes, never three: all literal, however the row is scanned.
+std::vector<std::uint8_t> pairs(std::size_t n) {
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        v[i] = static_cast<std::uint8_t>(i / 2 * 3);
+    }
+    return v;
+}
+
 std::vector<std::uint8_t> join(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -83,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{"Literals129NeedTwoHeaders", distinct(129), 131},
                       PackCase{"LiteralsThenRun", join(distinct(4), repeated(5, 0)), 7},
                       PackCase{"RunThenLiterals", join(repeated(5, 0), distinct(4)), 7},
+                      // Past the first eight positions, at an odd offset.
+                      PackCase{"RunAfterThirteenLiterals", join(distinct(13), repeated(4, 0)), 16},
+                      PackCase{"RunOfThreeAtTheVeryEnd", join(distinct(21), repeated(3, 0)), 24},
+                      PackCase{"PairsStayLiteral", pairs(300), 303},
                       PackCase{"WorstCaseMeetsTheBound", distinct(1000), packBitsBound(1000)}),
     [](const auto& info) { return std::string(info.param.name); });
 
