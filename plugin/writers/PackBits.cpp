@@ -42,6 +42,40 @@ std::size_t nextRun(const std::uint8_t* in, std::size_t from, std::size_t n) {
     return n;
 }
 
+// Literal blocks are at most 128 bytes: copied in fixed-size pieces, which cost less than the
+// start of a general copy.
+void copyLiterals(std::uint8_t* to, const std::uint8_t* from, std::size_t length) {
+    for (; length >= 16; length -= 16, to += 16, from += 16) {
+        std::memcpy(to, from, 16);
+    }
+    for (; length >= 4; length -= 4, to += 4, from += 4) {
+        std::memcpy(to, from, 4);
+    }
+    for (; length > 0; --length) {
+        *to++ = *from++;
+    }
+}
+
+// The length of the run of in[i] from i on, at most kMaxRun; smooth rows have many long runs.
+std::size_t runLength(const std::uint8_t* in, std::size_t i, std::size_t n) {
+    const std::size_t limit = n - i < kMaxRun ? n - i : kMaxRun;
+    std::size_t run = 1;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t same = in[i] * 0x0101010101010101ull;
+        while (run + 8 <= limit) {
+            const std::uint64_t differ = load64(in + i + run) ^ same;
+            if (differ != 0) {
+                return run + static_cast<std::size_t>(std::countr_zero(differ) / 8);
+            }
+            run += 8;
+        }
+    }
+    while (run < limit && in[i + run] == in[i]) {
+        ++run;
+    }
+    return run;
+}
+
 }  // namespace
 
 std::size_t packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
@@ -50,10 +84,7 @@ std::size_t packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     while (i < n) {
         // Two equal bytes cost as much repeated as literal; a repeat pays from three on.
         if (i + 2 < n && in[i] == in[i + 1] && in[i] == in[i + 2]) {
-            std::size_t run = 3;
-            while (i + run < n && run < kMaxRun && in[i + run] == in[i]) {
-                ++run;
-            }
+            const std::size_t run = runLength(in, i, n);
             *o++ = static_cast<std::uint8_t>(257 - run);
             *o++ = in[i];
             i += run;
@@ -64,7 +95,7 @@ std::size_t packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
         while (i < end) {
             const std::size_t length = end - i < kMaxRun ? end - i : kMaxRun;
             *o++ = static_cast<std::uint8_t>(length - 1);
-            std::memcpy(o, in + i, length);
+            copyLiterals(o, in + i, length);
             o += length;
             i += length;
         }
