@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kMaxRun = 128;
@@ -14,11 +18,24 @@ std::uint64_t load64(const std::uint8_t* p) {
 }
 
 // The first k in [from, n) where three equal bytes start (n when there is none). Most bytes of
-// an image row start no run: eight positions are tested at a time.
+// an image row start no run: sixteen or eight positions are tested at a time.
 std::size_t nextRun(const std::uint8_t* in, std::size_t from, std::size_t n) {
     constexpr std::uint64_t kLow = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     std::size_t k = from;
+#if defined(__SSE2__)
+    // Sixteen positions at a time where the processor compares sixteen bytes at once.
+    for (; k + 18 <= n; k += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 2));
+        const auto starts = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(b, c))));
+        if (starts != 0) {
+            return k + static_cast<std::size_t>(std::countr_zero(starts));
+        }
+    }
+#endif
     // On a little-endian machine byte j of a word is position k + j, and a borrow only flags
     // bytes above a zero one: the lowest flagged byte is exact.
     if constexpr (std::endian::native == std::endian::little) {
@@ -60,6 +77,17 @@ void copyLiterals(std::uint8_t* to, const std::uint8_t* from, std::size_t length
 std::size_t runLength(const std::uint8_t* in, std::size_t i, std::size_t n) {
     const std::size_t limit = n - i < kMaxRun ? n - i : kMaxRun;
     std::size_t run = 1;
+#if defined(__SSE2__)
+    const __m128i value = _mm_set1_epi8(static_cast<char>(in[i]));
+    while (run + 16 <= limit) {
+        const auto equal = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + run)), value)));
+        if (equal != 0xFFFF) {
+            return run + static_cast<std::size_t>(std::countr_zero(~equal));
+        }
+        run += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         const std::uint64_t same = in[i] * 0x0101010101010101ull;
         while (run + 8 <= limit) {

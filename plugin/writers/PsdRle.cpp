@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "plugin/writers/PackBits.h"
 
@@ -10,54 +11,64 @@ namespace {
 // Pieces in which a channel's coded data are moved down to close a gap.
 constexpr std::uint32_t kMoveBytes = 64 * 1024;
 
+void putCount(std::uint8_t* at, std::size_t n) {
+    // A channel row is at most 30000 pixels of 2 bytes: its coded length fits 16 bits.
+    at[0] = static_cast<std::uint8_t>(n >> 8);
+    at[1] = static_cast<std::uint8_t>(n);
+}
+
 }  // namespace
 
 std::uint64_t psdRleBound(std::uint32_t channels, std::uint32_t height, std::size_t rowBytes) {
     return std::uint64_t{channels} * height * (2 + packBitsBound(rowBytes));
 }
 
-PsdRleData::PsdRleData(CFile& file, std::uint64_t dataStart, std::uint32_t channels,
+PsdRleData::PsdRleData(CFile& file, std::vector<std::uint8_t> head, std::uint32_t channels,
                        std::uint32_t height, std::size_t rowBytes, std::size_t budget)
     : file_(file),
-      dataStart_(dataStart),
+      head_(std::move(head)),
       channels_(channels),
       height_(height),
       rowBytes_(rowBytes),
-      inMemory_(psdRleBound(channels, height, rowBytes) <= budget),
-      coded_(packBitsBound(rowBytes)) {
+      planeRoom_(std::size_t{height} * packBitsBound(rowBytes)),
+      inMemory_(psdRleBound(channels, height, rowBytes) <= budget) {
+    const std::uint64_t countsStart = head_.size();
+    const std::uint64_t planesStart = countsStart + std::uint64_t{2} * channels * height;
+    for (std::uint32_t c = 0; c < channels; ++c) {
+        planeStarts_.push_back(planesStart + c * std::uint64_t{planeRoom_});
+    }
+    planeLengths_.assign(channels, 0);
     if (inMemory_) {
-        counts_.assign(std::size_t{2} * channels * height, 0);
-        planes_.resize(channels);
+        memory_ = std::make_unique_for_overwrite<std::uint8_t[]>(
+            static_cast<std::size_t>(planesStart + channels * std::uint64_t{planeRoom_}));
+        std::copy(head_.begin(), head_.end(), memory_.get());
         return;
     }
-    const std::uint64_t countsStart = dataStart;
-    const std::uint64_t planesStart = countsStart + std::uint64_t{2} * channels * height;
-    const std::uint64_t planeRoom = std::uint64_t{height} * packBitsBound(rowBytes);
+    file.Write(head_.data(), static_cast<std::uint32_t>(head_.size()));
+    coded_.resize(packBitsBound(rowBytes));
     const std::size_t capacity =
         std::max<std::size_t>(packBitsBound(rowBytes), budget / (2 * std::size_t{channels}));
     countWriters_.reserve(channels);
     planeWriters_.reserve(channels);
     for (std::uint32_t c = 0; c < channels; ++c) {
         countWriters_.emplace_back(file, capacity, countsStart + std::uint64_t{2} * c * height);
-        planeStarts_.push_back(planesStart + c * planeRoom);
-        planeWriters_.emplace_back(file, capacity, planeStarts_.back());
+        planeWriters_.emplace_back(file, capacity, planeStarts_[c]);
     }
-    planeLengths_.assign(channels, 0);
 }
 
 void PsdRleData::addRow(const std::uint8_t* channelRows) {
     for (std::uint32_t c = 0; c < channels_; ++c) {
-        const std::size_t n = packBits(channelRows + c * rowBytes_, rowBytes_, coded_.data());
-        // A channel row is at most 30000 pixels of 2 bytes: its coded length fits 16 bits.
-        const std::uint8_t count[2] = {static_cast<std::uint8_t>(n >> 8),
-                                       static_cast<std::uint8_t>(n)};
+        const std::uint8_t* row = channelRows + c * rowBytes_;
         if (inMemory_) {
+            std::uint8_t* to = &memory_[planeStarts_[c] + planeLengths_[c]];
+            const std::size_t n = packBits(row, rowBytes_, to);
             // The counts go channel after channel, like the data.
-            const std::size_t at = 2 * (std::size_t{c} * height_ + row_);
-            counts_[at] = count[0];
-            counts_[at + 1] = count[1];
-            planes_[c].insert(planes_[c].end(), coded_.begin(), coded_.begin() + n);
+            putCount(&memory_[head_.size() + 2 * (std::size_t{c} * height_ + row_)], n);
+            planeLengths_[c] += n;
         } else {
+            const std::size_t n = packBits(row, rowBytes_, coded_.data());
+            std::uint8_t count[2];
+            putCount(count, n);
             countWriters_[c].write(count, 2);
             planeWriters_[c].write(coded_.data(), n);
             planeLengths_[c] += n;
@@ -66,14 +77,15 @@ void PsdRleData::addRow(const std::uint8_t* channelRows) {
     ++row_;
 }
 
-void PsdRleData::finish() {
+void PsdRleData::finish(const std::function<void(std::uint8_t* head)>& completeHead) {
     if (inMemory_) {
-        std::vector<std::uint8_t> bytes(std::move(counts_));
-        for (const std::vector<std::uint8_t>& plane : planes_) {
-            bytes.insert(bytes.end(), plane.begin(), plane.end());
+        completeHead(memory_.get());
+        std::uint64_t to = planeStarts_[0] + planeLengths_[0];
+        for (std::uint32_t c = 1; c < channels_; ++c) {
+            std::memmove(&memory_[to], &memory_[planeStarts_[c]], planeLengths_[c]);
+            to += planeLengths_[c];
         }
-        file_.Seek(static_cast<std::int64_t>(dataStart_), CFile::begin);
-        file_.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+        file_.Write(memory_.get(), static_cast<std::uint32_t>(to));
         return;
     }
     for (std::uint32_t c = 0; c < channels_; ++c) {
@@ -81,6 +93,9 @@ void PsdRleData::finish() {
         planeWriters_[c].flush();
     }
     closeGaps();
+    completeHead(head_.data());
+    file_.Seek(0, CFile::begin);
+    file_.Write(head_.data(), static_cast<std::uint32_t>(head_.size()));
 }
 
 void PsdRleData::closeGaps() {

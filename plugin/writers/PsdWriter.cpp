@@ -163,26 +163,24 @@ void writePlanes(CFile& file, ImageRows& rows, const PageImage& image, const Psd
     }
 }
 
-// Run-length coded rows: streamed as the raw planes are, through the same fixed budget.
+// Run-length coded rows after the head, streamed through the same fixed budget as the raw
+// planes; the thumbnail's pixels go into the head once the last row is in.
 void writeRle(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
-              std::uint64_t dataStart, const std::vector<std::uint8_t>& table) {
+              const std::vector<std::uint8_t>& head, const std::vector<std::uint8_t>& table,
+              EmbeddedThumbnail* thumbnail, std::size_t thumbnailPixelsAt) {
     const auto rowBytes = static_cast<std::size_t>(model.rowBytes);
     const auto height = static_cast<std::uint32_t>(image.height);
     std::vector<std::uint8_t> out(rowBytes * model.channels);
-    PsdRleData data(file, dataStart, model.channels, height, rowBytes, kBufferedBytes);
+    PsdRleData data(file, head, model.channels, height, rowBytes, kBufferedBytes);
     for (std::uint32_t y = 0; y < height; ++y) {
         nextRow(rows, image, model, table, out);
         data.addRow(out.data());
     }
-    data.finish();
-}
-
-// The thumbnail's place in the head was kept with pixels 0; they are known now.
-void putThumbnailPixels(CFile& file, EmbeddedThumbnail& embedded, std::size_t at) {
-    std::vector<std::uint8_t> pixels(embedded.pixelBytes());
-    embedded.putPixels(pixels.data());
-    file.Seek(static_cast<std::int64_t>(at), CFile::begin);
-    file.Write(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
+    data.finish([&](std::uint8_t* bytes) {
+        if (thumbnail != nullptr) {
+            thumbnail->putPixels(bytes + thumbnailPixelsAt);
+        }
+    });
 }
 
 }  // namespace
@@ -234,11 +232,8 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     file.Create(path);
     try {
         if (rle) {
-            file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
-            writeRle(file, rows, image, model, head.size(), table);
-            if (embedded) {
-                putThumbnailPixels(file, *embedded, thumbnailPixelsAt);
-            }
+            writeRle(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
+                     thumbnailPixelsAt);
         } else if (head.size() + model.dataLength <= kBufferedBytes) {
             writeWholeFile(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
                            thumbnailPixelsAt);
@@ -247,7 +242,11 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
             file.SetLength(head.size() + model.dataLength);
             writePlanes(file, rows, image, model, head.size(), table);
             if (embedded) {
-                putThumbnailPixels(file, *embedded, thumbnailPixelsAt);
+                // Its place in the head was kept with pixels 0; they are known now.
+                std::vector<std::uint8_t> pixels(embedded->pixelBytes());
+                embedded->putPixels(pixels.data());
+                file.Seek(static_cast<std::int64_t>(thumbnailPixelsAt), CFile::begin);
+                file.Write(pixels.data(), static_cast<std::uint32_t>(pixels.size()));
             }
         }
         rows.close();

@@ -200,6 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
     Depths, CompressedRoundTrip,
     ::testing::Values(
         CompressCase{"Gray1", "Gray", "/DeviceGray", 1, 1, 45, 31},
+        CompressCase{"Gray4", "Gray", "/DeviceGray", 1, 4, 45, 31},
         CompressCase{"Gray8", "Gray", "/DeviceGray", 1, 8, 45, 31},
         CompressCase{"Gray16", "Gray", "/DeviceGray", 1, 16, 45, 31},
         CompressCase{"Rgb8", "RGB", "/DeviceRGB", 3, 8, 45, 31},
@@ -208,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         CompressCase{"Cmyk16", "CMYK", "/DeviceCMYK", 4, 16, 45, 31},
         CompressCase{"Lab8", "Lab",
                      "[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>]", 3, 8,
+                     45, 31},
+        CompressCase{"Lab16", "Lab",
+                     "[/Lab << /WhitePoint [0.9505 1 1.089] /Range [-128 127 -128 127] >>]", 3, 16,
                      45, 31},
         CompressCase{"IndexedRgb1",
                      "IndexedRGB",

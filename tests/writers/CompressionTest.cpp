@@ -94,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{"RunThenLiterals", join(repeated(5, 0), distinct(4)), 7},
                       // Past the first eight positions, at an odd offset.
                       PackCase{"RunAfterThirteenLiterals", join(distinct(13), repeated(4, 0)), 16},
+                      PackCase{"RunAfterFortyLiterals", join(distinct(40), repeated(5, 0)), 43},
                       PackCase{"RunOfThreeAtTheVeryEnd", join(distinct(21), repeated(3, 0)), 24},
                       PackCase{"PairsStayLiteral", pairs(300), 303},
                       PackCase{"WorstCaseMeetsTheBound", distinct(1000), packBitsBound(1000)}),
