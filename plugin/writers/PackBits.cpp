@@ -17,20 +17,24 @@ std::uint64_t load64(const std::uint8_t* p) {
     return v;
 }
 
-// The first k in [from, n) where three equal bytes start (n when there is none). Most bytes of
-// an image row start no run: sixteen or eight positions are tested at a time.
+// Where the literals from `from` on should end: at the first k where four equal bytes start,
+// or at three equal bytes that end the row (n when neither). Inside literals a run of three
+// costs as much repeated as literal (it ends the block, and the literals after it need a new
+// header): only four or more are worth a repeat, three only at the end of the row. Most bytes
+// of an image row start no run: sixteen or eight positions are tested at a time.
 std::size_t nextRun(const std::uint8_t* in, std::size_t from, std::size_t n) {
     constexpr std::uint64_t kLow = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     std::size_t k = from;
 #if defined(__SSE2__)
-    // Sixteen positions at a time where the processor compares sixteen bytes at once.
-    for (; k + 18 <= n; k += 16) {
+    for (; k + 19 <= n; k += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 1));
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 2));
-        const auto starts = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(b, c))));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k + 3));
+        const __m128i same = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(b, c)), _mm_cmpeq_epi8(c, d));
+        const auto starts = static_cast<unsigned>(_mm_movemask_epi8(same));
         if (starts != 0) {
             return k + static_cast<std::size_t>(std::countr_zero(starts));
         }
@@ -39,22 +43,26 @@ std::size_t nextRun(const std::uint8_t* in, std::size_t from, std::size_t n) {
     // On a little-endian machine byte j of a word is position k + j, and a borrow only flags
     // bytes above a zero one: the lowest flagged byte is exact.
     if constexpr (std::endian::native == std::endian::little) {
-        for (; k + 10 <= n; k += 8) {
+        for (; k + 11 <= n; k += 8) {
             const std::uint64_t a = load64(in + k);
             const std::uint64_t b = load64(in + k + 1);
             const std::uint64_t c = load64(in + k + 2);
-            // A zero byte j: bytes k + j, k + j + 1 and k + j + 2 are equal.
-            const std::uint64_t v = (a ^ b) | (b ^ c);
+            const std::uint64_t d = load64(in + k + 3);
+            // A zero byte j: bytes k + j to k + j + 3 are equal.
+            const std::uint64_t v = (a ^ b) | (b ^ c) | (c ^ d);
             const std::uint64_t zero = (v - kLow) & ~v & kHigh;
             if (zero != 0) {
                 return k + static_cast<std::size_t>(std::countr_zero(zero) / 8);
             }
         }
     }
-    for (; k + 2 < n; ++k) {
-        if (in[k] == in[k + 1] && in[k] == in[k + 2]) {
+    for (; k + 3 < n; ++k) {
+        if (in[k] == in[k + 1] && in[k] == in[k + 2] && in[k] == in[k + 3]) {
             return k;
         }
+    }
+    if (n >= from + 3 && in[n - 3] == in[n - 2] && in[n - 3] == in[n - 1]) {
+        return n - 3;
     }
     return n;
 }
@@ -110,7 +118,7 @@ std::size_t packBits(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     std::uint8_t* o = out;
     std::size_t i = 0;
     while (i < n) {
-        // Two equal bytes cost as much repeated as literal; a repeat pays from three on.
+        // Where no literals are pending, a repeat pays from three equal bytes on.
         if (i + 2 < n && in[i] == in[i + 1] && in[i] == in[i + 2]) {
             const std::size_t run = runLength(in, i, n);
             *o++ = static_cast<std::uint8_t>(257 - run);

@@ -42,7 +42,7 @@ std::vector<std::uint8_t> unpackBits(const std::vector<std::uint8_t>& coded) {
 struct PackCase {
     const char* name;
     std::vector<std::uint8_t> row;
-    std::size_t codedLength;  // what a repeat from three equal bytes on gives
+    std::size_t codedLength;
 };
 
 std::vector<std::uint8_t> repeated(std::size_t n, std::uint8_t v) {
@@ -95,6 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Past the first eight positions, at an odd offset.
                       PackCase{"RunAfterThirteenLiterals", join(distinct(13), repeated(4, 0)), 16},
                       PackCase{"RunAfterFortyLiterals", join(distinct(40), repeated(5, 0)), 43},
+                      // Three equal bytes inside literals stay literal; four end them.
+                      PackCase{"ThreeInsideLiteralsStayLiteral",
+                               join(join(distinct(5), repeated(3, 0)), distinct(5)), 14},
+                      PackCase{"FourInsideLiteralsRepeat",
+                               join(join(distinct(5), repeated(4, 0)), distinct(5)), 14},
                       PackCase{"RunOfThreeAtTheVeryEnd", join(distinct(21), repeated(3, 0)), 24},
                       PackCase{"PairsStayLiteral", pairs(300), 303},
                       PackCase{"WorstCaseMeetsTheBound", distinct(1000), packBitsBound(1000)}),
