@@ -27,5 +27,8 @@ std::string pagePrefix(int pageNumber, int pageWidth);
 std::string imageFileName(const std::string& folder, int pageNumber, int pageWidth, int imageNumber,
                           int imageWidth, std::int32_t outputFormat);
 
-// The writers' flags for a batch: bit 0 for the IBM PC byte order, bit 1 for a thumbnail.
+// The writers' flags for a batch: bit 0 for the IBM PC byte order, bit 1 for a thumbnail, and
+// the compression of batchCompression.
 SaveFlags batchSaveFlags(const Settings& s);
+// The compression the preferences ask of the batch's format (PSD: only RLE, as PackBits).
+Compression batchCompression(const Settings& s);
