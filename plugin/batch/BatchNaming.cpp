@@ -57,12 +57,20 @@ std::string imageFileName(const std::string& folder, int pageNumber, int pageWid
 
 SaveFlags batchSaveFlags(const Settings& s) {
     return (s.tiffByteOrder == 0 ? kSaveLittleEndian : 0) |
-           (s.embedThumbnail == 1 ? kSaveThumbnail : 0) | compressionFlags(batchCompression(s)) |
+           (s.embedThumbnail == 1 ? kSaveThumbnail : 0) | contentSaveFlags(s, s.outputFormat);
+}
+
+SaveFlags contentSaveFlags(const Settings& s, std::int32_t format) {
+    return compressionFlags(preferredCompression(s, format)) |
            (s.embedIccProfile == 1 ? kSaveIccProfile : 0) | (s.writeAlpha == 1 ? kSaveAlpha : 0);
 }
 
 Compression batchCompression(const Settings& s) {
-    if (s.outputFormat == 0) {
+    return preferredCompression(s, s.outputFormat);
+}
+
+Compression preferredCompression(const Settings& s, std::int32_t format) {
+    if (format == 0) {
         return s.psdCompression == 1 ? Compression::PackBits : Compression::None;
     }
     switch (s.tiffCompression) {
