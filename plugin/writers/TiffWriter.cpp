@@ -70,8 +70,8 @@ bool buildsRows(const TiffModel& model, ByteOrder order) {
 }
 
 // Rows go to a file buffer, or to the strips of a compressed image; each write is one row.
-template <class RowSink>
-void writeImageData(RowSink& file, ImageRows& rows, const PageImage& image, const TiffModel& model,
+template <class Sink>
+void writeImageData(Sink& file, ImageRows& rows, const PageImage& image, const TiffModel& model,
                     ByteOrder order, const std::vector<std::uint8_t>& table) {
     const auto width = static_cast<std::size_t>(image.width);
     const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
