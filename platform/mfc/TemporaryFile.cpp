@@ -130,9 +130,10 @@ bool CTemporaryFile::Create(const std::string& finalName, CFileException* error)
         const std::string candidate = folder + "." + base + "." + randomChars() + ".tmp";
         SignalsHeld held;
         int fd;
+        // Readable too: a writer may move bytes it has already written (run-length channels).
         do {
-            fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0666);
+            fd =
+                ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             m_hFile = fd;

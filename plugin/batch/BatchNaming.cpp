@@ -57,6 +57,30 @@ std::string imageFileName(const std::string& folder, int pageNumber, int pageWid
 
 SaveFlags batchSaveFlags(const Settings& s) {
     return (s.tiffByteOrder == 0 ? kSaveLittleEndian : 0) |
-           (s.embedThumbnail == 1 ? kSaveThumbnail : 0) |
+           (s.embedThumbnail == 1 ? kSaveThumbnail : 0) | contentSaveFlags(s, s.outputFormat);
+}
+
+SaveFlags contentSaveFlags(const Settings& s, std::int32_t format) {
+    return compressionFlags(preferredCompression(s, format)) |
            (s.embedIccProfile == 1 ? kSaveIccProfile : 0) | (s.writeAlpha == 1 ? kSaveAlpha : 0);
+}
+
+Compression batchCompression(const Settings& s) {
+    return preferredCompression(s, s.outputFormat);
+}
+
+Compression preferredCompression(const Settings& s, std::int32_t format) {
+    if (format == 0) {
+        return s.psdCompression == 1 ? Compression::PackBits : Compression::None;
+    }
+    switch (s.tiffCompression) {
+        case 1:
+            return Compression::Deflate;
+        case 2:
+            return Compression::Lzw;
+        case 3:
+            return Compression::PackBits;
+        default:
+            return Compression::None;
+    }
 }

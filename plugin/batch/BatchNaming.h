@@ -27,5 +27,13 @@ std::string pagePrefix(int pageNumber, int pageWidth);
 std::string imageFileName(const std::string& folder, int pageNumber, int pageWidth, int imageNumber,
                           int imageWidth, std::int32_t outputFormat);
 
-// The writers' flags for a batch: bit 0 for the IBM PC byte order, bit 1 for a thumbnail.
+// The writers' flags for a batch: bit 0 for the IBM PC byte order, bit 1 for a thumbnail, and
+// contentSaveFlags for the batch's format.
 SaveFlags batchSaveFlags(const Settings& s);
+// What the preferences ask of every file of format (0 PSD, 1 TIFF), a batch's or a single
+// save's: its compression, ICC profiles and masks as alpha.
+SaveFlags contentSaveFlags(const Settings& s, std::int32_t format);
+// The compression the preferences ask of the batch's format (PSD: only RLE, as PackBits).
+Compression batchCompression(const Settings& s);
+// The same for a file of format.
+Compression preferredCompression(const Settings& s, std::int32_t format);

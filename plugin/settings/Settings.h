@@ -19,6 +19,9 @@ struct Settings {
     // Batch also writes the images inside forms, and inline images; only 1 means on.
     std::int32_t extractForms = 0;
     std::int32_t extractInline = 0;
+    // Batch compression: TIFF 1 Deflate, 2 LZW, 3 PackBits; PSD 1 RLE; anything else none.
+    std::int32_t tiffCompression = 0;
+    std::int32_t psdCompression = 0;
     bool toolWindowOpen = false;
     bool toolWindowCollapsed = false;
     ToolWindowRect toolWindowRect;

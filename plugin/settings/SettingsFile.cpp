@@ -6,6 +6,8 @@ namespace {
 
 constexpr char kMagic[4] = {'O', 'R', '7', '8'};
 constexpr std::uint16_t kAscii = 2, kShort = 3, kLong = 4;
+// Tags of later versions. Readers skip tags they do not know, so these never disturb one.
+constexpr std::uint16_t kTagTiffCompression = 355, kTagPsdCompression = 356;
 
 struct Entry {
     std::uint16_t tag;
@@ -98,6 +100,12 @@ std::vector<std::uint8_t> encodeSettings(const Settings& s, const SettingsTimest
     };
     // Later options go behind, and only when they differ from their defaults: a file without
     // them is the file of a version that had none, and reads as the defaults everywhere.
+    if (s.tiffCompression != 0) {
+        entries.push_back(value(kTagTiffCompression, s.tiffCompression));
+    }
+    if (s.psdCompression != 0) {
+        entries.push_back(value(kTagPsdCompression, s.psdCompression));
+    }
     if (s.extractForms != 0) {
         entries.push_back(value(360, s.extractForms));
     }
@@ -254,6 +262,14 @@ std::optional<Settings> decodeSettings(const std::vector<std::uint8_t>& file,
             case 390:
                 if (scalar)
                     s.writeAlpha = v;
+                break;
+            case kTagTiffCompression:
+                if (scalar)
+                    s.tiffCompression = v;
+                break;
+            case kTagPsdCompression:
+                if (scalar)
+                    s.psdCompression = v;
                 break;
             default:
                 break;  // 100, 110 and tags this version does not know

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/win/WinDialog.h"
+#include "plugin/batch/BatchNaming.h"
 #include "plugin/host/HostModal.h"
 #include "plugin/host/HostServices.h"
 #include "plugin/images/HostProgress.h"
@@ -112,6 +113,8 @@ void ToolWindow::saveSelectedImage() {
         flags = (options.byteOrder == 0 ? kSaveLittleEndian : 0) |
                 (options.thumbnail == 1 ? kSaveThumbnail : 0);
     }
+    // The rest as a batch of the same format would write it.
+    flags |= contentSaveFlags(s, s.saveFormat);
     // The refresh timer keeps running while the dialogs are up: when it replaced the list,
     // the image the user chose is no longer at hand.
     if (heldContent_.generation() != filling || k >= pageImages.size()) {

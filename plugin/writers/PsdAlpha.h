@@ -1,6 +1,6 @@
 // A Photoshop document with an alpha channel: one more channel after the colour channels,
-// 255 opaque. Bitmap-mode images go as 8-bit grayscale and Indexed-mode images as their RGB
-// entries, since neither mode takes an extra channel.
+// 255 opaque (65535 at 16 bits). Bitmap-mode images go as 8-bit grayscale and Indexed-mode images
+// as their RGB entries, since neither mode takes an extra channel.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,6 @@ PsdModel psdModelWithAlpha(const PageImage& image, const PsdModel& stored);
 PsdModel psdColourChannels(const PsdModel& withAlpha);
 
 // Fills the alpha channel's row (after the colour channels' rows of out, rowBytes each) with
-// the mask's next row, and undoes the matte on the colour channels' rows of device gray, RGB
-// and CMYK images whose matte gives every channel a value.
+// the mask's next row (at 16 bits in a 16-bit document), and undoes the matte on the colour
+// channels' rows of device gray, RGB and CMYK images whose matte gives every channel a value.
 void putAlphaRow(AlphaMask& alpha, const PsdModel& colour, std::uint8_t* out);

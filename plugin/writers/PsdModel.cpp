@@ -1,5 +1,7 @@
 #include "plugin/writers/PsdModel.h"
 
+#include "plugin/writers/PsdDepth.h"
+
 PsdModel psdModel(const PageImage& image, ImageModel model) {
     const auto components = static_cast<std::uint32_t>(image.componentCount());
     PsdModel m{model, kPsdGrayscale, 8, components, PsdRows::Samples, false, 0, 0, 0};
@@ -81,5 +83,6 @@ PsdModel psdModel(const PageImage& image, ImageModel model) {
     m.rowBytes = m.rows == PsdRows::Bitmap ? (width + 7) / 8 : width;
     m.dataLength = saturatingProduct(saturatingProduct(m.rowBytes, m.channels),
                                      static_cast<std::uint64_t>(image.height));
+    keepSixteenBitDepth(image, m);
     return m;
 }

@@ -17,7 +17,9 @@
 #include "plugin/writers/IccEmbedding.h"
 #include "plugin/writers/ImageRows.h"
 #include "plugin/writers/PsdAlpha.h"
+#include "plugin/writers/PsdDepth.h"
 #include "plugin/writers/PsdModel.h"
+#include "plugin/writers/PsdRle.h"
 #include "plugin/writers/ResourceBlock.h"
 
 namespace {
@@ -28,7 +30,7 @@ constexpr std::uint32_t kMaxPsdChannels = 56;
 
 std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& model,
                                      const std::vector<std::uint8_t>& table,
-                                     const std::vector<const ResourceBlock*>& resources) {
+                                     const std::vector<const ResourceBlock*>& resources, bool rle) {
     std::vector<std::uint8_t> head;
     head.reserve(64);  // room for the fixed fields; the rest grows as needed
     appendBytes(head, "8BPS", 4);
@@ -57,8 +59,8 @@ std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& mod
     for (const ResourceBlock* block : resources) {
         head.insert(head.end(), block->bytes.begin(), block->bytes.end());
     }
-    append32(head, 0);  // no layer and mask information
-    append16(head, 0);  // raw image data
+    append32(head, 0);            // no layer and mask information
+    append16(head, rle ? 1 : 0);  // run-length coded or raw image data
     return head;
 }
 
@@ -139,7 +141,9 @@ void nextRow(ImageRows& rows, const PageImage& image, const PsdModel& file,
              const std::vector<std::uint8_t>& table, std::vector<std::uint8_t>& out,
              AlphaMask* alpha) {
     const PsdModel model = alpha != nullptr ? psdColourChannels(file) : file;
-    if (model.rows == PsdRows::Bitmap) {
+    if (model.depth == 16) {
+        sixteenBitChannelRows(rows.readPacked(), image, model, out);
+    } else if (model.rows == PsdRows::Bitmap) {
         // The mode stores 1 for black, the opposite of a gray sample.
         const std::uint8_t* packed = rows.readPacked();
         const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
@@ -204,6 +208,26 @@ void writePlanes(CFile& file, ImageRows& rows, const PageImage& image, const Psd
     }
 }
 
+// Run-length coded rows after the head, streamed through the same fixed budget as the raw
+// planes; the thumbnail's pixels go into the head once the last row is in.
+void writeRle(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
+              const std::vector<std::uint8_t>& head, const std::vector<std::uint8_t>& table,
+              EmbeddedThumbnail* thumbnail, std::size_t thumbnailPixelsAt, AlphaMask* alpha) {
+    const auto rowBytes = static_cast<std::size_t>(model.rowBytes);
+    const auto height = static_cast<std::uint32_t>(image.height);
+    std::vector<std::uint8_t> out(rowBytes * model.channels);
+    PsdRleData data(file, head, model.channels, height, rowBytes, kBufferedBytes);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        nextRow(rows, image, model, table, out, alpha);
+        data.addRow(out.data());
+    }
+    data.finish([&](std::uint8_t* bytes) {
+        if (thumbnail != nullptr) {
+            thumbnail->putPixels(bytes + thumbnailPixelsAt);
+        }
+    });
+}
+
 }  // namespace
 
 SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
@@ -221,8 +245,9 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
         model.channels > kMaxPsdChannels) {
         return kSaveImageTooLarge;
     }
-    const ImageRows::Samples samples =
-        model.rows == PsdRows::Bitmap ? ImageRows::Samples::Packed : ImageRows::Samples::Unpacked;
+    const ImageRows::Samples samples = model.rows == PsdRows::Bitmap || model.depth == 16
+                                           ? ImageRows::Samples::Packed
+                                           : ImageRows::Samples::Unpacked;
     if (const SaveResult refused =
             checkRowBuffers(image, samples, saturatingProduct(model.rowBytes, model.channels));
         refused != kSaveWritten) {
@@ -250,7 +275,8 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
         embedded.emplace(image);
         resources.push_back(&embedded->placeholder());
     }
-    const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources);
+    const bool rle = saveCompression(flags) == Compression::PackBits;
+    const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources, rle);
     // The thumbnail is the last resource; after it come only the empty layer information
     // (4 bytes) and the compression field (2).
     const std::size_t thumbnailPixelsAt =
@@ -263,7 +289,10 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     CTemporaryFile file;
     file.Create(path);
     try {
-        if (head.size() + model.dataLength <= kBufferedBytes) {
+        if (rle) {
+            writeRle(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
+                     thumbnailPixelsAt, alpha.get());
+        } else if (head.size() + model.dataLength <= kBufferedBytes) {
             writeWholeFile(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
                            thumbnailPixelsAt, alpha.get());
         } else {

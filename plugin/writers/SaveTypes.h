@@ -12,6 +12,19 @@ constexpr SaveFlags kSaveThumbnail = 2;
 constexpr SaveFlags kSaveIccProfile = SaveFlags{1} << 16;
 constexpr SaveFlags kSaveAlpha = SaveFlags{1} << 17;
 
+// Bits 8-9: how the image data are compressed. A TIFF file takes every value; a PSD file knows
+// only run-length rows (PackBits) and writes the others raw.
+enum class Compression : std::uint8_t { None = 0, Deflate = 1, Lzw = 2, PackBits = 3 };
+constexpr unsigned kSaveCompressionShift = 8;
+constexpr SaveFlags kSaveCompressionMask = SaveFlags{3} << kSaveCompressionShift;
+
+constexpr SaveFlags compressionFlags(Compression c) {
+    return SaveFlags{static_cast<std::uint8_t>(c)} << kSaveCompressionShift;
+}
+constexpr Compression saveCompression(SaveFlags flags) {
+    return static_cast<Compression>((flags & kSaveCompressionMask) >> kSaveCompressionShift);
+}
+
 // 0 written; 1-14 the file-error cause of CFileException; 15 any other file error. The image
 // was not written at all for 16 (too large for the chosen format) and 17 (depth, component
 // count or data length the writers cannot make a valid file of).

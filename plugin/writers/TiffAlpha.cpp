@@ -98,7 +98,7 @@ void addExtraSamplesEntry(std::vector<TiffEntry>& entries) {
     entries.insert(at, std::move(entry));
 }
 
-void writeImageDataWithAlpha(FileWriteBuffer& file, ImageRows& rows, AlphaMask& alpha,
+void writeImageDataWithAlpha(RowSink& file, ImageRows& rows, AlphaMask& alpha,
                              const PageImage& image, const TiffModel& stored,
                              const TiffModel& withAlpha, bool littleEndian) {
     const auto width = static_cast<std::size_t>(image.width);

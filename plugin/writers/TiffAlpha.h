@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "plugin/images/AlphaMask.h"
-#include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/ImageRows.h"
+#include "plugin/writers/RowSink.h"
 #include "plugin/writers/TiffDirectory.h"
 
 constexpr std::uint16_t kTagExtraSamples = 338;
@@ -29,7 +29,7 @@ ImageRows::Samples tiffAlphaSamples(const TiffModel& stored);
 void addExtraSamplesEntry(std::vector<TiffEntry>& entries);
 
 // The image data of a file of model `withAlpha`: each row's colour as `stored` describes it,
-// at the new depth, with the matte undone, each pixel followed by its alpha.
-void writeImageDataWithAlpha(FileWriteBuffer& file, ImageRows& rows, AlphaMask& alpha,
+// at the new depth, with the matte undone, each pixel followed by its alpha; one write a row.
+void writeImageDataWithAlpha(RowSink& file, ImageRows& rows, AlphaMask& alpha,
                              const PageImage& image, const TiffModel& stored,
                              const TiffModel& withAlpha, bool littleEndian);

@@ -4,6 +4,7 @@
 
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/ResourceBlock.h"
+#include "plugin/writers/TiffStrips.h"
 
 namespace {
 
@@ -41,7 +42,39 @@ std::vector<std::uint8_t> colorMap(const PageImage& image, int bits) {
     return map;
 }
 
+// TIFF's numbers for each compression.
+std::uint16_t compressionTag(Compression compression) {
+    switch (compression) {
+        case Compression::Deflate:
+            return 8;
+        case Compression::Lzw:
+            return 5;
+        case Compression::PackBits:
+            return 32773;
+        case Compression::None:
+            break;
+    }
+    return 1;
+}
+
+// A strip entry to be filled in: its value in the field for one strip, else an array of zeros.
+TiffEntry stripsEntry(std::uint16_t tag, std::uint32_t strips, ByteOrder order) {
+    if (strips == 1) {
+        return inlineEntry(tag, kTiffLong, 0);
+    }
+    std::vector<std::uint8_t> zeros;
+    for (std::uint32_t i = 0; i < strips; ++i) {
+        append32(zeros, 0, order);
+    }
+    return dataEntry(tag, kTiffLong, strips, std::move(zeros));
+}
+
 }  // namespace
+
+bool tiffUsesPredictor(const TiffModel& model, Compression compression) {
+    return (compression == Compression::Deflate || compression == Compression::Lzw) &&
+           (model.bitsPerSample == 8 || model.bitsPerSample == 16);
+}
 
 std::vector<TiffEntry> buildTiffDirectory(PageImage& image, SaveFlags flags) {
     const ImageModel model = imageModel(image.colorSpaceInfo);
@@ -70,19 +103,31 @@ std::vector<TiffEntry> buildTiffDirectory(PageImage& image, const TiffModel& mod
         }
         entries.push_back(dataEntry(kTagBitsPerSample, kTiffShort, samples, std::move(bits)));
     }
-    entries.push_back(inlineEntry(kTagCompression, kTiffShort, 1));
+    const Compression compression = saveCompression(flags);
+    entries.push_back(inlineEntry(kTagCompression, kTiffShort, compressionTag(compression)));
     entries.push_back(inlineEntry(kTagPhotometric, kTiffShort, model.photometric));
-    TiffEntry strips = inlineEntry(kTagStripOffsets, kTiffLong, 0);
-    strips.dataLength = static_cast<std::uint32_t>(model.dataLength);
-    entries.push_back(std::move(strips));
-    entries.push_back(inlineEntry(kTagSamplesPerPixel, kTiffShort, samples));
-    entries.push_back(inlineEntry(kTagRowsPerStrip, kTiffLong, height));
-    entries.push_back(
-        inlineEntry(kTagStripByteCounts, kTiffLong, static_cast<std::uint32_t>(model.dataLength)));
+    if (compression == Compression::None) {
+        TiffEntry strips = inlineEntry(kTagStripOffsets, kTiffLong, 0);
+        strips.dataLength = static_cast<std::uint32_t>(model.dataLength);
+        entries.push_back(std::move(strips));
+        entries.push_back(inlineEntry(kTagSamplesPerPixel, kTiffShort, samples));
+        entries.push_back(inlineEntry(kTagRowsPerStrip, kTiffLong, height));
+        entries.push_back(inlineEntry(kTagStripByteCounts, kTiffLong,
+                                      static_cast<std::uint32_t>(model.dataLength)));
+    } else {
+        const TiffStripLayout layout = tiffStripLayout(model.rowBytes, height);
+        entries.push_back(stripsEntry(kTagStripOffsets, layout.strips, order));
+        entries.push_back(inlineEntry(kTagSamplesPerPixel, kTiffShort, samples));
+        entries.push_back(inlineEntry(kTagRowsPerStrip, kTiffLong, layout.rowsPerStrip));
+        entries.push_back(stripsEntry(kTagStripByteCounts, layout.strips, order));
+    }
     entries.push_back(dataEntry(kTagXResolution, kTiffRational, 1,
                                 rational(static_cast<std::uint32_t>(image.xResolution), order)));
     entries.push_back(dataEntry(kTagYResolution, kTiffRational, 1,
                                 rational(static_cast<std::uint32_t>(image.yResolution), order)));
+    if (tiffUsesPredictor(model, compression)) {
+        entries.push_back(inlineEntry(kTagPredictor, kTiffShort, 2));  // horizontal differencing
+    }
     if (model.photometric == kTiffPalette) {
         const std::uint32_t count = 3u << model.bitsPerSample;
         entries.push_back(

@@ -29,6 +29,7 @@ enum TiffTag : std::uint16_t {
     kTagStripByteCounts = 279,
     kTagXResolution = 282,
     kTagYResolution = 283,
+    kTagPredictor = 317,
     kTagColorMap = 320,
     kTagInkSet = 332,
     kTagNumberOfInks = 334,
@@ -44,14 +45,23 @@ struct TiffEntry {
     std::uint32_t dataLength;        // data.size(); for StripOffsets the image data length
 
     // Whether the entry's last field is an offset into the data region. Data of four bytes or
-    // fewer (two SHORT bits-per-sample values) must sit in the field itself.
-    bool outOfLine() const { return data.size() > 4 || tag == kTagStripOffsets; }
+    // fewer (two SHORT bits-per-sample values) must sit in the field itself. The StripOffsets
+    // entry of an uncompressed image points at the image data, which it counts as its own; a
+    // compressed image's data go last, and its strip entries are filled in once written.
+    bool outOfLine() const {
+        return data.size() > 4 || (tag == kTagStripOffsets && data.empty() && dataLength != 0);
+    }
 };
 
 // The directory for an image that passed checkImage, whose data length fits 32 bits and whose
 // samples per pixel fit 16.
 // With kSaveThumbnail the Photoshop resources entry holds the thumbnail resource with its
 // pixels 0 (thumbnailResourcePlaceholder); the writer puts them in once it has read the image.
+// With a compression in the flags, the strips are those of tiffStripLayout and their offsets
+// and byte counts are 0, to be filled in once the strips are written.
 std::vector<TiffEntry> buildTiffDirectory(PageImage& image, SaveFlags flags);
 std::vector<TiffEntry> buildTiffDirectory(PageImage& image, const TiffModel& model,
                                           SaveFlags flags);
+
+// Deflate and LZW rows of 8- or 16-bit samples are differenced (Predictor 2) before coding.
+bool tiffUsesPredictor(const TiffModel& model, Compression compression);

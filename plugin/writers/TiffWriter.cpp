@@ -14,8 +14,10 @@
 #include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/IccEmbedding.h"
 #include "plugin/writers/ImageRows.h"
+#include "plugin/writers/RowSink.h"
 #include "plugin/writers/TiffAlpha.h"
 #include "plugin/writers/TiffDirectory.h"
+#include "plugin/writers/TiffStrips.h"
 
 namespace {
 
@@ -67,9 +69,10 @@ bool buildsRows(const TiffModel& model, ByteOrder order) {
     return model.rows != TiffRows::AsStored || swapsSamples(model, order);
 }
 
-void writeImageData(FileWriteBuffer& file, ImageRows& rows, const PageImage& image,
-                    const TiffModel& model, ByteOrder order,
-                    const std::vector<std::uint8_t>& table) {
+// Rows go to a file buffer, or to the strips of a compressed image; each write is one row.
+template <class Sink>
+void writeImageData(Sink& file, ImageRows& rows, const PageImage& image, const TiffModel& model,
+                    ByteOrder order, const std::vector<std::uint8_t>& table) {
     const auto width = static_cast<std::size_t>(image.width);
     const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
     const std::uint8_t scale = image.sampleScale();
@@ -131,6 +134,75 @@ void writeImageData(FileWriteBuffer& file, ImageRows& rows, const PageImage& ima
     }
 }
 
+// The file offset of each entry's out-of-line data (0 for the others), as layOutHead hands them.
+std::vector<std::uint64_t> dataOffsets(const std::vector<TiffEntry>& entries) {
+    std::vector<std::uint64_t> offsets(entries.size(), 0);
+    std::uint64_t offset = 14 + 12 * std::uint64_t{entries.size()};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].outOfLine()) {
+            offsets[i] = offset;
+            offset += entries[i].dataLength;
+        }
+    }
+    return offsets;
+}
+
+void writeAt(CFile& file, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
+    file.Seek(static_cast<std::int64_t>(offset), CFile::begin);
+    file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+// Compressed: the out-of-line values first (the thumbnail with its pixels 0), then the strips
+// from dataEnd on (with an alpha mask, each pixel's alpha sample among them); then the strip
+// offsets, byte counts and thumbnail pixels are put in place.
+void writeCompressed(CFile& file, FileWriteBuffer& out, const std::vector<TiffEntry>& entries,
+                     std::uint64_t dataEnd, ImageRows& rows, const PageImage& image,
+                     const TiffModel& model, ByteOrder order, Compression compression,
+                     const std::vector<std::uint8_t>& table, EmbeddedThumbnail* thumbnail,
+                     AlphaMask* alpha, const TiffModel& stored) {
+    for (const TiffEntry& entry : entries) {
+        if (entry.outOfLine()) {
+            out.write(entry.data.data(), entry.dataLength);
+        }
+    }
+    TiffPredictor predictor;
+    predictor.on = tiffUsesPredictor(model, compression);
+    predictor.bitsPerSample = model.bitsPerSample;
+    predictor.samplesPerPixel = model.samplesPerPixel;
+    predictor.order = order;
+    TiffStripSink strips(out, dataEnd, compression,
+                         tiffStripLayout(model.rowBytes, static_cast<std::uint32_t>(image.height)),
+                         predictor);
+    if (alpha != nullptr) {
+        RowSinkOf<TiffStripSink> sink(strips);
+        writeImageDataWithAlpha(sink, rows, *alpha, image, stored, model,
+                                order == ByteOrder::LittleEndian);
+    } else {
+        writeImageData(strips, rows, image, model, order, table);
+    }
+    strips.finish();
+    out.flush();
+
+    const std::vector<std::uint64_t> offsets = dataOffsets(entries);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TiffEntry& entry = entries[i];
+        if (entry.tag == kTagStripOffsets || entry.tag == kTagStripByteCounts) {
+            const std::vector<std::uint32_t>& values =
+                entry.tag == kTagStripOffsets ? strips.offsets() : strips.byteCounts();
+            std::vector<std::uint8_t> bytes;
+            for (std::uint32_t v : values) {
+                append32(bytes, v, order);
+            }
+            // One strip's value sits in the entry's own last field.
+            writeAt(file, entry.outOfLine() ? offsets[i] : 8 + 2 + 12 * i + 8, bytes);
+        } else if (entry.tag == kTagPhotoshopResources && thumbnail != nullptr) {
+            std::vector<std::uint8_t> pixels(thumbnail->pixelBytes());
+            thumbnail->putPixels(pixels.data());
+            writeAt(file, offsets[i] + kThumbnailPixelsOffset, pixels);
+        }
+    }
+}
+
 }  // namespace
 
 SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
@@ -168,9 +240,11 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
         addExtraSamplesEntry(entries);
     }
     std::vector<std::uint8_t> head;
-    if (layOutHead(entries, order, head) > kMaxTiffFileLength) {
+    const std::uint64_t dataEnd = layOutHead(entries, order, head);
+    if (dataEnd > kMaxTiffFileLength) {
         return kSaveImageTooLarge;
     }
+    const Compression compression = saveCompression(flags);
     std::vector<std::uint8_t> table;
     if (model.rows == TiffRows::TableEntries && !alpha) {
         table = readPaddedColorTable(image, model.tableEntryBytes);
@@ -189,20 +263,26 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
     try {
         FileWriteBuffer out(file);
         out.write(head.data(), head.size());
-        // The thumbnail's block follows the image data (entries go in tag order), so its
-        // pixels are complete by the time it is written.
-        for (TiffEntry& entry : entries) {
-            if (entry.tag == kTagPhotoshopResources && thumbnail) {
-                thumbnail->putPixels(entry.data.data() + kThumbnailPixelsOffset);
-            }
-            if (entry.outOfLine() && !entry.data.empty()) {
-                out.write(entry.data.data(), entry.dataLength);
-            } else if (entry.tag == kTagStripOffsets) {
-                if (alpha) {
-                    writeImageDataWithAlpha(out, rows, *alpha, image, stored, model,
-                                            order == ByteOrder::LittleEndian);
-                } else {
-                    writeImageData(out, rows, image, model, order, table);
+        if (compression != Compression::None) {
+            writeCompressed(file, out, entries, dataEnd, rows, image, model, order, compression,
+                            table, thumbnail ? &*thumbnail : nullptr, alpha.get(), stored);
+        } else {
+            // The thumbnail's block follows the image data (entries go in tag order), so its
+            // pixels are complete by the time it is written.
+            for (TiffEntry& entry : entries) {
+                if (entry.tag == kTagPhotoshopResources && thumbnail) {
+                    thumbnail->putPixels(entry.data.data() + kThumbnailPixelsOffset);
+                }
+                if (entry.outOfLine() && !entry.data.empty()) {
+                    out.write(entry.data.data(), entry.dataLength);
+                } else if (entry.tag == kTagStripOffsets) {
+                    if (alpha) {
+                        RowSinkOf<FileWriteBuffer> sink(out);
+                        writeImageDataWithAlpha(sink, rows, *alpha, image, stored, model,
+                                                order == ByteOrder::LittleEndian);
+                    } else {
+                        writeImageData(out, rows, image, model, order, table);
+                    }
                 }
             }
         }
@@ -215,6 +295,9 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
     } catch (const CFileException& error) {
         file.Discard();
         return saveResultFromCause(error.m_cause);
+    } catch (const TiffFileTooLarge&) {
+        file.Discard();
+        return kSaveImageTooLarge;
     }
     return kSaveWritten;
 }

@@ -65,4 +65,35 @@ TEST(BatchNaming, SaveFlags) {
     EXPECT_EQ(batchSaveFlags(s), 0);
 }
 
+// Compression follows the format the file is written in, whichever save writes it; the batch
+// takes the same bits for its own format.
+TEST(BatchNaming, ContentFlagsFollowTheFormat) {
+    // clang-format off
+    struct Case { std::int32_t tiff, psd, icc, alpha, format; SaveFlags flags; };
+    const Case cases[] = {
+        {0, 0, 1, 0, 1, kSaveIccProfile},
+        {1, 1, 1, 0, 1, kSaveIccProfile | compressionFlags(Compression::Deflate)},
+        {2, 0, 0, 1, 1, kSaveAlpha | compressionFlags(Compression::Lzw)},
+        {3, 1, 0, 0, 1, compressionFlags(Compression::PackBits)},
+        {7, 0, 0, 0, 1, 0},  // a value this version does not know: none
+        {3, 0, 1, 1, 0, kSaveIccProfile | kSaveAlpha},  // TIFF's choice is not the PSD's
+        {0, 1, 0, 1, 0, kSaveAlpha | compressionFlags(Compression::PackBits)},
+        {0, 2, 0, 0, 0, 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        Settings s;
+        s.tiffCompression = c.tiff;
+        s.psdCompression = c.psd;
+        s.embedIccProfile = c.icc;
+        s.writeAlpha = c.alpha;
+        s.saveFormat = 1 - c.format;  // the single save's own choice plays no part
+        EXPECT_EQ(contentSaveFlags(s, c.format), c.flags) << c.tiff << c.psd << c.format;
+        s.outputFormat = c.format;
+        s.tiffByteOrder = 1;
+        s.embedThumbnail = 0;
+        EXPECT_EQ(batchSaveFlags(s), c.flags);
+    }
+}
+
 }  // namespace

@@ -152,6 +152,63 @@ TEST(SettingsFile, AlphaOnIsStoredAfterTheProfileEntry) {
     EXPECT_EQ(encodeSettings(Settings{}, kWhen).size(), 257u);  // both at their defaults
 }
 
+TEST(SettingsFile, CompressionIsKeptUnderTagsThatOlderReadersSkip) {
+    Settings s;
+    s.outputFolder = "kept";
+    const std::size_t without = encodeSettings(s, kWhen).size();
+    s.tiffCompression = 2;
+    s.psdCompression = 1;
+    auto f = encodeSettings(s, kWhen);
+    EXPECT_EQ(f.size(), without + 2 * 12);  // two single-value entries more
+    auto back = decodeSettings(f, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tiffCompression, 2);
+    EXPECT_EQ(back->psdCompression, 1);
+
+    // A reader that knows neither tag (as an earlier version, which skips tags it does not
+    // know) takes the file and every other field as before: the new entries are plain
+    // single values, with nothing out of line for it to check.
+    for (const std::uint16_t tag : {355, 356}) {
+        const std::size_t e = entryOf(f, tag);
+        EXPECT_EQ(u32At(f, e + 4), 1u) << tag;
+        f[e] = 0x27;  // tag 9999 and 10000: unknown to every version
+        f[e + 1] = static_cast<std::uint8_t>(tag == 355 ? 0x0F : 0x10);
+    }
+    auto older = decodeSettings(f, Settings{});
+    ASSERT_TRUE(older);
+    EXPECT_EQ(older->outputFolder, "kept");
+    EXPECT_EQ(older->tiffCompression, 0);
+    EXPECT_EQ(older->psdCompression, 0);
+}
+
+// Every later option at once: each behind the entries earlier versions write, in the order
+// they came, and all read back.
+TEST(SettingsFile, LaterOptionsTogetherFollowTheEarlierEntries) {
+    Settings s;
+    s.tiffCompression = 1;
+    s.psdCompression = 1;
+    s.extractForms = 1;
+    s.extractInline = 1;
+    s.embedIccProfile = 0;
+    s.writeAlpha = 1;
+    const auto f = encodeSettings(s, kWhen);
+    EXPECT_EQ(f.size(), 257u + 6 * 12);
+    EXPECT_EQ(u32At(f, 8), 17u + 6);
+    std::size_t at = 12 + 12 * 17;
+    for (const std::uint16_t tag : {355, 356, 360, 370, 380, 390}) {
+        EXPECT_EQ(entryOf(f, tag), at) << tag;
+        at += 12;
+    }
+    const auto back = decodeSettings(f, Settings{});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tiffCompression, 1);
+    EXPECT_EQ(back->psdCompression, 1);
+    EXPECT_EQ(back->extractForms, 1);
+    EXPECT_EQ(back->extractInline, 1);
+    EXPECT_EQ(back->embedIccProfile, 0);
+    EXPECT_EQ(back->writeAlpha, 1);
+}
+
 struct Damage {
     const char* what;
     void (*apply)(std::vector<std::uint8_t>&);

@@ -194,6 +194,64 @@ TEST_F(SaveSelectedTest, TypesOptionsAndExtensionsMakeTheFileAsChosen) {
     EXPECT_TRUE(host_->app().alerts().empty());
 }
 
+// The compression a real reader finds: Pillow's name for a TIFF's, psd-tools' for a PSD's.
+std::string compressionOf(const fs::path& file) {
+    const char* program = R"(
+import sys
+path = sys.argv[1]
+with open(path, 'rb') as f:
+    magic = f.read(4)
+if magic == b'8BPS':
+    from psd_tools import PSDImage
+    psd = PSDImage.open(path)
+    psd.numpy()
+    print(psd._record.image_data.compression.name)
+else:
+    from PIL import Image
+    im = Image.open(path)
+    im.load()
+    print(im.info['compression'])
+)";
+    testsupport::ProcessResult r =
+        testsupport::runProcess({ORLENTA_PYTHON, "-c", program, file.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return r.out;
+}
+
+// A single save writes the compression the preferences ask of its format, as a batch would.
+TEST_F(SaveSelectedTest, TheSaveCompressesAsTheBatchOfItsFormat) {
+    // clang-format off
+    struct Case { int tiff, psd, typeIndex; const char* file; const char* compression; };
+    const Case cases[] = {
+        {2, 1, 0, "a.tif", "tiff_lzw"},
+        {1, 0, 0, "b.tif", "tiff_adobe_deflate"},
+        {0, 1, 0, "c.tif", "raw"},
+        {2, 1, 1, "d.psd", "RLE"},
+        {2, 0, 1, "e.psd", "RAW"},
+    };
+    // clang-format on
+    openReport();
+    clickRow(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        settings().saveFormat = 1;
+        settings().tiffCompression = c.tiff;
+        settings().psdCompression = c.psd;
+        Script::Get()
+            .waitForWindow(kSaveCaption)
+            .chooseIndex(kSaveDialogTypeId, c.typeIndex)
+            .replaceText(kSaveDialogFileNameId, (out_ / c.file).string())
+            .click(IDOK);
+        if (c.typeIndex == 0) {
+            Script::Get().waitForWindow(kTiffCaption).click(IDOK);
+        }
+        pressSave();
+        expectScriptDone();
+        EXPECT_EQ(compressionOf(out_ / c.file), std::string(c.compression) + "\n");
+    }
+    EXPECT_TRUE(host_->app().alerts().empty());
+}
+
 TEST_F(SaveSelectedTest, CancellingTheTiffOptionsWritesNothingYetListsTiffFirstNextTime) {
     openReport();
     settings().saveFormat = 0;

@@ -146,6 +146,28 @@ TEST_P(Alpha, MaskBecomesTheLastChannel) {
               kSaveWritten);
     ASSERT_EQ(saveAsTiff(pageImage, big, kSaveAlpha), kSaveWritten);
     ASSERT_EQ(saveAsPsd(pageImage, psd, kSaveThumbnail | kSaveAlpha), kSaveWritten);
+    // Compressed: the alpha sample goes into the strips and through the predictor with the
+    // colour; in PSD RLE data the alpha channel has its own row counts.
+    // clang-format off
+    const struct { const char* file; SaveFlags flags; } compressed[] = {
+        {"deflate.tif",  kSaveLittleEndian | kSaveThumbnail | compressionFlags(Compression::Deflate)},
+        {"lzw.tif",      compressionFlags(Compression::Lzw)},
+        {"lzw-le.tif",   kSaveLittleEndian | compressionFlags(Compression::Lzw)},
+        {"packbits.tif", kSaveLittleEndian | compressionFlags(Compression::PackBits)},
+        {"rle.psd",      kSaveThumbnail | compressionFlags(Compression::PackBits)},
+    };
+    // clang-format on
+    std::string tiffs = "\"" + little + "\", \"" + big + "\"";
+    std::string psds = "\"" + psd + "\"";
+    for (const auto& f : compressed) {
+        const std::string path = dir.file(f.file).string();
+        const bool isPsd = path.ends_with(".psd");
+        ASSERT_EQ(isPsd ? saveAsPsd(pageImage, path, f.flags | kSaveAlpha)
+                        : saveAsTiff(pageImage, path, f.flags | kSaveAlpha),
+                  kSaveWritten)
+            << f.file;
+        (isPsd ? psds : tiffs) += ", \"" + path + "\"";
+    }
     if (c.noAlpha) {
         ASSERT_EQ(saveAsTiff(pageImage, dir.file("plain.tif").string(), 0), kSaveWritten);
         EXPECT_EQ(testsupport::readFileBytes(big),
@@ -175,8 +197,8 @@ TEST_P(Alpha, MaskBecomesTheLastChannel) {
       << ", \"photometric\": " << c.photometric << ", \"psd_mode\": " << c.psdMode
       << ", \"colour\": " << json(wanted) << ", \"alpha\": " << json(alpha)
       << ", \"tolerance\": " << (c.matte ? 2 : 0) << ", \"pdf\": \""
-      << (c.mupdf ? dir.file("in.pdf").string() : "") << "\", \"tiff\": [\"" << little << "\", \""
-      << big << "\"], \"psd\": \"" << psd << "\"}";
+      << (c.mupdf ? dir.file("in.pdf").string() : "") << "\", \"tiff\": [" << tiffs
+      << "], \"psd\": [" << psds << "]}";
     const std::string casePath = dir.file("case.json").string();
     std::ofstream(casePath) << s.str();
     const testsupport::ProcessResult check =
@@ -266,13 +288,26 @@ TEST(AlphaMemory, BuffersDoNotGrowWithTheImage) {
     ASSERT_EQ(elements.size(), 1u);
     PageImage image;
     ASSERT_TRUE(image.readAttributes(elements[0]));
-    for (const bool psd : {false, true}) {
-        const std::string path = dir.file(psd ? "out.psd" : "out.tif").string();
-        AllocationProbe probe;
-        ASSERT_EQ(psd ? saveAsPsd(image, path, kSaveAlpha) : saveAsTiff(image, path, kSaveAlpha),
-                  kSaveWritten);
-        EXPECT_LT(probe.largest(), std::size_t{1} << 20) << (psd ? "PSD" : "TIFF");
+    // Raw, then compressed: the strips and the RLE channels are coded as the rows come.
+    // clang-format off
+    const struct { SaveFlags tiff, psd; } runs[] = {
+        {kSaveAlpha,                                         kSaveAlpha},
+        {kSaveAlpha | compressionFlags(Compression::Deflate), kSaveAlpha | compressionFlags(Compression::PackBits)},
+        {kSaveAlpha | compressionFlags(Compression::Lzw),     kSaveAlpha | compressionFlags(Compression::PackBits)},
+    };
+    // clang-format on
+    for (const auto& run : runs) {
+        for (const bool psd : {false, true}) {
+            const std::string path = dir.file(psd ? "out.psd" : "out.tif").string();
+            AllocationProbe probe;
+            ASSERT_EQ(psd ? saveAsPsd(image, path, run.psd) : saveAsTiff(image, path, run.tiff),
+                      kSaveWritten);
+            EXPECT_LT(probe.largest(), std::size_t{1} << 20)
+                << (psd ? "PSD " : "TIFF ") << run.tiff;
+        }
     }
+    EXPECT_LT(std::filesystem::file_size(dir.file("out.psd")), 2000u * 1500);  // runs of 77
+    ASSERT_EQ(saveAsPsd(image, dir.file("out.psd").string(), kSaveAlpha), kSaveWritten);
     EXPECT_GT(std::filesystem::file_size(dir.file("out.psd")), 2000u * 1500 * 4);
 }
 

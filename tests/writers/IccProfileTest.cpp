@@ -165,6 +165,20 @@ TEST_P(IccProfiles, FilesCarryTheImagesOwnProfileOrNone) {
     ASSERT_EQ(saveAsTiff(pageImage, big, kSaveIccProfile), kSaveWritten);
     ASSERT_EQ(saveAsPsd(pageImage, psd, kSaveThumbnail | kSaveIccProfile), kSaveWritten);
     ASSERT_EQ(saveAsTiff(pageImage, plain, kSaveLittleEndian), kSaveWritten);
+    // Compressed: the profile's block among the strips' offsets and counts, still in tag order.
+    const std::string lzw = dir.file("lzw.tif").string();
+    const std::string deflate = dir.file("deflate.tif").string();
+    const std::string rle = dir.file("rle.psd").string();
+    ASSERT_EQ(saveAsTiff(pageImage, lzw,
+                         kSaveLittleEndian | kSaveThumbnail | kSaveIccProfile |
+                             compressionFlags(Compression::Lzw)),
+              kSaveWritten);
+    ASSERT_EQ(
+        saveAsTiff(pageImage, deflate, kSaveIccProfile | compressionFlags(Compression::Deflate)),
+        kSaveWritten);
+    ASSERT_EQ(saveAsPsd(pageImage, rle,
+                        kSaveThumbnail | kSaveIccProfile | compressionFlags(Compression::PackBits)),
+              kSaveWritten);
 
     // A refused profile is noted against the image, once, with the host's reason; any other
     // case reports nothing.
@@ -187,6 +201,9 @@ TEST_P(IccProfiles, FilesCarryTheImagesOwnProfileOrNone) {
          << "\", \"embedded\": " << (profile.empty() ? "false" : "true")
          << ", \"files\": [{\"path\": \"" << little << "\", \"format\": \"tiff\"}, {\"path\": \""
          << big << "\", \"format\": \"tiff\"}, {\"path\": \"" << psd
+         << "\", \"format\": \"psd\"}, {\"path\": \"" << lzw
+         << "\", \"format\": \"tiff\"}, {\"path\": \"" << deflate
+         << "\", \"format\": \"tiff\"}, {\"path\": \"" << rle
          << "\", \"format\": \"psd\"}], \"plain\": \"" << plain << "\"}";
     const std::string casePath = dir.file("case.json").string();
     std::ofstream(casePath) << json.str();

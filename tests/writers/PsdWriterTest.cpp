@@ -98,7 +98,8 @@ struct PixelCase {
     int bpc;
     std::vector<std::uint8_t> data;  // one pixel
     std::uint16_t mode;
-    std::vector<std::uint8_t> channels;  // one byte per channel
+    std::vector<std::uint8_t> channels;  // one byte per channel (two at depth 16)
+    std::uint16_t depth = 8;
 };
 
 class PsdPixels : public ::testing::TestWithParam<PixelCase> {};
@@ -110,8 +111,8 @@ TEST_P(PsdPixels, AreWrittenInTheModesForm) {
     const Written out = writePsd(image, 0);
     ASSERT_EQ(out.result, kSaveWritten);
     EXPECT_EQ(be16(out.bytes, 24), c.mode);
-    EXPECT_EQ(be16(out.bytes, 12), c.channels.size());
-    EXPECT_EQ(be16(out.bytes, 22), 8u);
+    EXPECT_EQ(be16(out.bytes, 12), c.channels.size() / (c.depth / 8));
+    EXPECT_EQ(be16(out.bytes, 22), c.depth);
     const std::size_t h = dataStart(out.bytes);
     EXPECT_EQ(slice(out.bytes, h, out.bytes.size() - h), c.channels);
 }
@@ -161,12 +162,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {0},
                   kPsdLab,
                   hex("C8 80 00")},
-        PixelCase{"SixteenBitRgbKeepsTheHighByte",
+        PixelCase{"SixteenBitRgbKeepsBothBytes",
                   {.name = "DeviceRGB", .components = 3},
                   16,
                   {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00},
                   kPsdRGB,
-                  hex("12 AB FF")},
+                  hex("12 34 AB CD FF 00"),
+                  16},
+        PixelCase{"SixteenBitCmykIsInvertedOverSixteenBits",
+                  {.name = "DeviceCMYK", .components = 4},
+                  16,
+                  {0x00, 0x01, 0xFF, 0xFF, 0x12, 0x34, 0x80, 0x00},
+                  kPsdCMYK,
+                  hex("FF FE 00 00 ED CB 7F FF"),
+                  16},
+        PixelCase{"SixteenBitSeparationIsInverted",
+                  {.name = "Separation"},
+                  16,
+                  {0xFF, 0x00},
+                  kPsdGrayscale,
+                  hex("00 FF"),
+                  16},
         PixelCase{"DeviceNIsMultichannelInkCoverage",
                   {.name = "DeviceN", .components = 2},
                   8,

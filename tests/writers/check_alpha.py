@@ -6,16 +6,16 @@ Usage: check_alpha.py CASE.json
 CASE.json: {"width": w, "height": h,
             "bits": 8 | 16,              # depth of the TIFF's samples
             "photometric": n,            # of the TIFF
-            "psd_mode": n,               # of the PSD (8-bit channels)
+            "psd_mode": n,               # of the PSD (at the TIFF's depth)
             "colour": [[...], ...],      # each pixel's colour at the TIFF's depth, as the page
                                          # means it (Lab: L, a, b unsigned)
             "alpha": [[a], ...],         # each pixel's alpha, 0..255
             "tolerance": 0,              # allowed difference of colour values (a matte undone)
             "pdf": "in.pdf" or "",       # compare with MuPDF's rendering of its first page
-            "tiff": [...], "psd": "..."}
+            "tiff": [...], "psd": [...]}
 
-TIFF files are read by libtiff (tiffdump, tiffinfo -d) and, where it has a mode, Pillow; the
-PSD by psd-tools, whose channel data must be the colour channels and then the alpha, and whose
+TIFF files are read by libtiff (tiffdump, tiffinfo -d, and tiffcmp, which must find each the
+same as the first) and, where it has a mode, Pillow; each PSD by psd-tools, whose channel data must be the colour channels and then the alpha, and whose
 composite of a Grayscale or RGB document must carry that alpha as transparency; MuPDF's own
 rendering of the page (the image at its size) must have the same alpha. Exit status 0 when every check holds.
 """
@@ -99,18 +99,22 @@ def check_psd(case, path):
     check(psd.channels == colours + 1, f"{path}: {psd.channels} channels, expected "
                                        f"{colours + 1}")
     check(int(psd.color_mode) == case["psd_mode"], f"{path}: mode {int(psd.color_mode)}")
+    check(psd.depth == case["bits"], f"{path}: depth {psd.depth}, expected {case['bits']}")
     record = psd._record
     channels = record.image_data.get_data(record.header, split=True)
+    wide = case["bits"] == 16
+    top = 65535 if wide else 255
+    if wide:  # big-endian 16-bit samples; the alpha is the mask's 8 bits times 257
+        channels = [[c[i] << 8 | c[i + 1] for i in range(0, len(c), 2)] for c in channels]
     n = case["width"] * case["height"]
     for i in range(n):
         colour = case["colour"][i]
-        if case["bits"] == 16:
-            colour = [v >> 8 for v in colour]
         if case["psd_mode"] == 4:
-            colour = [255 - v for v in colour]
+            colour = [top - v for v in colour]
         got = [channels[c][i] for c in range(len(channels))]
-        want = colour + case["alpha"][i]
-        check(close(got[:-1], want[:-1], case["tolerance"]) and got[-1:] == want[-1:],
+        want = colour + [a * 257 if wide else a for a in case["alpha"][i]]
+        tolerance = case["tolerance"] * (257 if wide else 1)
+        check(close(got[:-1], want[:-1], tolerance) and got[-1:] == want[-1:],
               f"{path}: pixel {i} is {got}, expected {want}")
     # psd-tools composites Grayscale and RGB documents with the extra channel as transparency
     # (CMYK ones it composites without it, Lab ones with the wrong channel as alpha).
@@ -144,7 +148,13 @@ def main():
         case = json.load(f)
     for path in case["tiff"]:
         check_tiff(case, path)
-    check_psd(case, case["psd"])
+        if path != case["tiff"][0]:
+            cmp = subprocess.run(["tiffcmp", case["tiff"][0], path], capture_output=True,
+                                 text=True)
+            check(cmp.returncode == 0, f"{path}: tiffcmp finds it differs from "
+                                       f"{case['tiff'][0]}: {cmp.stdout.strip()}")
+    for path in case["psd"]:
+        check_psd(case, path)
     if case["pdf"]:
         check_mupdf(case, case["pdf"])
     for failure in failures:

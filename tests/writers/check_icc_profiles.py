@@ -22,6 +22,7 @@ their device family, so its rendering cannot be the reference.) Exit status 0 wh
 import io
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -131,8 +132,18 @@ def compare_colours(case, path, fmt, scratch):
         check(off > 10, f"the fixture profile is too close to sRGB to tell (Delta E {off:.1f})")
 
 
-def check_tiff(path, profile):
-    info = run(["tiffinfo", path]).stdout.decode(errors="replace")
+def check_tiff(path, profile, plain=None):
+    result = run(["tiffinfo", path])
+    info = result.stdout.decode(errors="replace")
+    check(not result.stderr, f"{path}: tiffinfo complains: {result.stderr.decode(errors='replace')}")
+    dump = run(["tiffdump", path]).stdout.decode(errors="replace")
+    tags = [int(t) for t in re.findall(r"^\S+ \((\d+)\) ", dump, re.M)]
+    check(tags == sorted(tags), f"{path}: directory not in tag order: {tags}")
+    if plain is not None:
+        # Every strip, compressed or not, holds the pixels of the file without the profile.
+        cmp = run(["tiffcmp", plain, path])
+        check(cmp.returncode == 0, f"{path}: tiffcmp finds it differs from {plain}: "
+                                   f"{cmp.stdout.decode(errors='replace')}")
     if profile:
         check(f"ICC Profile: <present>, {len(profile)} bytes" in info,
               f"{path}: tiffinfo does not see a {len(profile)}-byte profile:\n{info}")
@@ -164,7 +175,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for entry in case["files"]:
             if entry["format"] == "tiff":
-                check_tiff(entry["path"], profile)
+                check_tiff(entry["path"], profile, case["plain"])
             else:
                 check_psd(entry["path"], profile)
             if profile:

@@ -11,7 +11,8 @@ CASE.json describes one source image and the files written from it:
    "samples": [[...], ...],   # one list per pixel, the raw sample values of the PDF
    "table": [[...], ...],     # Indexed: the colour-table entries
    "dpi": [x, y],
-   "files": [{"path": "...", "format": "tiff" | "psd", "thumbnail": false}, ...]}
+   "files": [{"path": "...", "format": "tiff" | "psd", "thumbnail": false,
+              "compression": 1}, ...]}   # optional: TIFF tag 259 or the PSD compression field
 
 TIFF files are read by libtiff (tiffinfo, tiffdump) and Pillow; PSD files by psd-tools and
 Pillow. Exit status 0 when every check holds; otherwise every failed check is printed.
@@ -105,8 +106,9 @@ def check_tiff_libtiff(case, path, pi, bps, spp, stored):
     if pi == 3:
         check(tag(320)[0] == 3 << bps, f"{name}: ColorMap has {tag(320)[0]} values")
 
-    # The strip as libtiff decodes it, row by row.
+    # The strips as libtiff decodes them, row by row.
     hexdata = info.stdout.split("Strip 0:", 1)[1] if "Strip 0:" in info.stdout else ""
+    hexdata = re.sub(r"Strip \d+:", " ", hexdata)
     data = bytes(int(h, 16) for h in re.findall(r"\b[0-9a-f]{2}\b", hexdata))
     w, h = case["width"], case["height"]
     row_bytes = (w * spp * bps + 7) // 8
@@ -125,6 +127,8 @@ def pillow_tiff_pixel(case, p):
     model, bits = case["model"], case["bits"]
     if model in ("RGB", "CMYK") and bits < 8:
         return None  # Pillow has no mode for these depths; libtiff reads them
+    if model == "CMYK" and bits == 16:
+        return None  # nor for 16-bit CMYK
     if model == "Gray":
         return p[0] if bits == 16 else scaled(p[0], bits)
     if model in ("RGB", "CMYK"):
@@ -173,6 +177,14 @@ def psd_expectation(case):
     """(mode, depth, channel values of each pixel)."""
     model, bits, n = case["model"], case["bits"], case["components"]
     px = case["samples"]
+    if bits == 16 and model in ("Gray", "Separation", "RGB", "CMYK", "Lab", "DeviceN"):
+        # 16-bit samples keep all their bits; ink amounts are inverted over 16 bits.
+        inv16 = lambda p: [65535 - v for v in p]  # noqa: E731
+        mode = {"Gray": 1, "Separation": 1, "RGB": 3, "CMYK": 4, "Lab": 9}.get(model)
+        if model == "DeviceN":
+            mode = 1 if n == 1 else 7
+        inverted = model in ("Separation", "CMYK", "DeviceN")
+        return mode, 16, [inv16(p) if inverted else list(p) for p in px]
     s = lambda p: [scaled(v, bits) for v in p]  # noqa: E731
     inv = lambda p: [255 - v for v in p]  # noqa: E731
     if model == "Gray":
@@ -204,6 +216,7 @@ def check_psd_tools(case, path, thumbnail):
     w, h = case["width"], case["height"]
     psd = PSDImage.open(path)
     header = psd._record.header
+    rle_bitmap = depth == 1 and psd._record.image_data.compression == 1 and w % 8 != 0
     check(int(psd.color_mode) == mode, f"{name}: colour mode {psd.color_mode}, expected {mode}")
     check(psd.depth == depth, f"{name}: depth {psd.depth}")
     check(psd.channels == len(channels[0]), f"{name}: {psd.channels} channels")
@@ -227,12 +240,23 @@ def check_psd_tools(case, path, thumbnail):
             got = [palette[i], palette[256 + i], palette[512 + i]]
             check(got == e, f"{name}: palette entry {i} is {got}, expected {e}")
 
+    if rle_bitmap:
+        # psd-tools takes a run-length bitmap row for width // 8 bytes, not the whole bytes the
+        # rows have: Pillow reads their bits instead (it shows a set bit as 255).
+        with Image.open(path) as im:
+            for i, values in enumerate(channels):
+                got = im.getpixel((i % w, i // w)) // 255
+                check(got == values[0], f"{name} (Pillow): pixel {i} is {got}, expected {values}")
+        return
     planes = psd._record.image_data.get_data(header, split=True)
-    row_bytes = (w + 7) // 8 if depth == 1 else w
+    row_bytes = (w + 7) // 8 if depth == 1 else w * depth // 8
     for c, plane in enumerate(planes):
         for y in range(h):
             row = plane[y * row_bytes:(y + 1) * row_bytes]
-            values = unpack(row, 1, w) if depth == 1 else list(row)
+            if depth == 16:  # big-endian, as every Photoshop number
+                values = [row[2 * i] << 8 | row[2 * i + 1] for i in range(w)]
+            else:
+                values = unpack(row, 1, w) if depth == 1 else list(row)
             for x in range(w):
                 got, want = values[x], channels[y * w + x][c]
                 check(got == want, f"{name}: channel {c} pixel ({x},{y}) is {got}, expected {want}")
@@ -242,6 +266,10 @@ def check_psd_pillow(case, path):
     name = f"{path} (Pillow)"
     mode, depth, channels = psd_expectation(case)
     w = case["width"]
+    if depth == 16:
+        return  # Pillow has no 16-bit Photoshop modes; psd-tools reads them
+    if mode == 7 and PSDImage.open(path)._record.image_data.compression == 1:
+        return  # Pillow reads the row counts of its first channel only; psd-tools reads them
     with Image.open(path) as im:
         im.load()
         check(im.size == (w, case["height"]), f"{name}: size {im.size}")
@@ -264,11 +292,23 @@ def check_psd_pillow(case, path):
             check(got == want, f"{name}: pixel {i} is {got}, expected {want} (mode {im.mode})")
 
 
+def check_compression(path, format, want):
+    if format == "tiff":
+        dump = subprocess.run(["tiffdump", path], capture_output=True, text=True).stdout
+        m = re.search(r"\(259\) SHORT \(3\) 1<(\d+)>", dump)
+        got = int(m.group(1)) if m else None
+    else:
+        got = PSDImage.open(path)._record.image_data.compression
+    check(got == want, f"{path}: compression {got}, expected {want}")
+
+
 def main():
     with open(sys.argv[1]) as f:
         case = json.load(f)
     for output in case["files"]:
         path, thumbnail = output["path"], output.get("thumbnail", False)
+        if "compression" in output:
+            check_compression(path, output["format"], output["compression"])
         if output["format"] == "tiff":
             pi, bps, spp, stored = tiff_expectation(case)
             check_tiff_libtiff(case, path, pi, bps, spp, stored)

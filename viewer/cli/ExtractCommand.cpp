@@ -9,6 +9,7 @@
 
 #include "platform/win/ScriptedUser.h"
 #include "platform/win/WinShell.h"
+#include "viewer/cli/CompressOption.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/Interruption.h"
 #include "viewer/cli/OutputFolder.h"
@@ -147,6 +148,22 @@ int runExtract(const ExtractOptions& o, const Options& global) {
          {std::pair{o.iccProfiles, kPreferenceIccProfiles}, std::pair{o.alpha, kPreferenceAlpha}}) {
         if (std::string problem;
             option && !setPreferenceValue(preferences.folder(), tag, *option ? 1 : 0, problem)) {
+            std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
+            return kExitSaveFailed;
+        }
+    }
+    if (o.compress) {
+        // The dialogs offer no compression: the plug-in reads it from the copy.
+        const bool psd = o.format
+                             ? *o.format == ExtractOptions::Format::Psd
+                             : preferenceValue(preferences.folder(), kSettingsOutputFormat) == 0;
+        if (std::string p = compressionProblem(*o.compress, psd); !p.empty()) {
+            std::fprintf(stderr, "orlenta: %s\nTry 'orlenta extract --help'.\n", p.c_str());
+            return kExitUsage;
+        }
+        std::string problem;
+        if (!setPreferenceValue(preferences.folder(), compressionTag(psd),
+                                compressionValue(*o.compress), problem)) {
             std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
             return kExitSaveFailed;
         }

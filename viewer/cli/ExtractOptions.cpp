@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include "viewer/cli/CompressOption.h"
+
 namespace viewer::cli {
 
 const char kExtractUsage[] = R"(Usage: orlenta extract FILE.pdf... [options]
@@ -30,6 +32,8 @@ Output:
                                of the same names, instead of making FILE.pdf0001
   --format tiff|psd            the file format
   --byte-order pc|mac          TIFF byte order: little-endian (pc) or big-endian (mac)
+  --compress none|deflate|lzw|packbits
+                               TIFF compression; a PSD file takes none or rle (default none)
   --thumbnail, --no-thumbnail  embed a thumbnail in every file, or not
   --subfolders, --no-subfolders
                                one subfolder per page, or all files in the document folder
@@ -202,6 +206,15 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
                 return std::nullopt;
             }
             o.littleEndian = *v == "pc";
+        } else if (a == "--compress") {
+            const std::string* v = value();
+            if (v == nullptr)
+                return std::nullopt;
+            if (!isCompressionName(*v)) {
+                error = compressionProblem(*v, false);
+                return std::nullopt;
+            }
+            o.compress = *v;
         } else if (a == "--config-dir") {
             const std::string* v = value();
             if (v == nullptr)
@@ -280,6 +293,15 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             }
         }
     }
+    if (o.compress && o.format) {
+        // Checked against the stored format when --format is not given, once it is known.
+        if (std::string p =
+                compressionProblem(*o.compress, *o.format == ExtractOptions::Format::Psd);
+            !p.empty()) {
+            error = p;
+            return std::nullopt;
+        }
+    }
     if (o.password && o.passwordFile) {
         error = "give --password or --password-file, not both";
         return std::nullopt;
@@ -330,6 +352,9 @@ std::vector<std::string> singleFileArguments(const ExtractOptions& o, const std:
     }
     if (o.littleEndian) {
         a.insert(a.end(), {"--byte-order", *o.littleEndian ? "pc" : "mac"});
+    }
+    if (o.compress) {
+        a.insert(a.end(), {"--compress", *o.compress});
     }
     if (o.thumbnail) {
         a.push_back(*o.thumbnail ? "--thumbnail" : "--no-thumbnail");

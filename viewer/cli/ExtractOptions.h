@@ -20,10 +20,11 @@ struct ExtractOptions {
     std::optional<bool> littleEndian;
     std::optional<bool> thumbnail;
     std::optional<bool> subfolders;
-    std::optional<bool> forms;         // write the images inside forms
-    std::optional<bool> inlineImages;  // write inline images
-    std::optional<bool> iccProfiles;   // embed the ICC profiles of ICC-based images
-    std::optional<bool> alpha;         // write soft and stencil masks as alpha channels
+    std::optional<bool> forms;            // write the images inside forms
+    std::optional<bool> inlineImages;     // write inline images
+    std::optional<bool> iccProfiles;      // embed the ICC profiles of ICC-based images
+    std::optional<bool> alpha;            // write soft and stencil masks as alpha channels
+    std::optional<std::string> compress;  // a name isCompressionName accepts
     std::optional<std::string> configDir;
     std::optional<std::string> password;
     std::optional<std::string> passwordFile;

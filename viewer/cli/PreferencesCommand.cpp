@@ -9,6 +9,7 @@
 
 #include "platform/win/ScriptedUser.h"
 #include "platform/win/WinShell.h"
+#include "viewer/cli/CompressOption.h"
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/PluginDialogs.h"
@@ -27,6 +28,9 @@ Options:
   -o, --output DIR             the output folder
   --format tiff|psd            the file format
   --byte-order pc|mac          TIFF byte order: little-endian (pc) or big-endian (mac)
+  --compress none|deflate|lzw|packbits
+                               compression of the file format (after --format, if given):
+                               TIFF takes these, PSD none or rle; each format keeps its own
   --thumbnail, --no-thumbnail  embed a thumbnail in every file, or not
   --subfolders, --no-subfolders
                                one subfolder per page, or all files in the document folder
@@ -59,13 +63,14 @@ struct Changes {
     std::optional<bool> inlineImages;
     std::optional<bool> icc;  // stored as entries of the file: the dialog has no box for them
     std::optional<bool> alpha;
+    std::optional<std::string> compress;
     std::optional<std::string> configDir;
     bool reset = false;
     bool help = false;
 
     bool any() const {
         return output || psd || littleEndian || thumbnail || subfolders || forms || inlineImages ||
-               icc || alpha;
+               icc || alpha || compress;
     }
 };
 
@@ -92,7 +97,7 @@ std::optional<Changes> parse(const std::vector<std::string>& args, std::string& 
             return args[++i];
         };
         const bool takesValue = a == "-o" || a == "--output" || a == "--format" ||
-                                a == "--byte-order" || a == "--config-dir";
+                                a == "--byte-order" || a == "--compress" || a == "--config-dir";
         if (!takesValue && attached) {
             error = a + " takes no value";
             return std::nullopt;
@@ -131,6 +136,12 @@ std::optional<Changes> parse(const std::vector<std::string>& args, std::string& 
                     return std::nullopt;
                 }
                 c.littleEndian = *v == "pc";
+            } else if (a == "--compress") {
+                if (!isCompressionName(*v)) {
+                    error = compressionProblem(*v, false);
+                    return std::nullopt;
+                }
+                c.compress = *v;
             } else if (v->empty()) {
                 error = a + " needs a folder";
                 return std::nullopt;
@@ -226,6 +237,11 @@ void print(const Shown& s, const fs::path& file, const std::string& copy) {
     std::printf("File format:      %s\n", s.format == kTiffIndex ? "TIFF" : "Photoshop (PSD)");
     std::printf("TIFF byte order:  %s\n",
                 s.ibmPc == BST_CHECKED ? "PC (little-endian)" : "Mac (big-endian)");
+    for (const bool psd : {false, true}) {
+        std::printf(
+            "%s compression: %s\n", psd ? "PSD " : "TIFF",
+            compressionName(preferenceValue(copy, compressionTag(psd)).value_or(0), psd).c_str());
+    }
     std::printf("Thumbnail:        %s\n", s.thumbnail == BST_CHECKED ? "embedded" : "none");
     std::printf("Page subfolders:  %s\n", s.subfolders == BST_CHECKED ? "yes" : "no");
     std::printf("Images in forms:  %s\n", s.forms == BST_CHECKED ? "written" : "not written");
@@ -309,6 +325,19 @@ int runPreferences(const std::vector<std::string>& args, const Options& global) 
         return kExitSaveFailed;
     }
     std::string problem;
+    if (c->compress) {
+        // The dialog offers no compression: it goes into the copy the plug-in has written.
+        const bool psd = shown.format != kTiffIndex;
+        if (std::string p = compressionProblem(*c->compress, psd); !p.empty()) {
+            std::fprintf(stderr, "orlenta: %s\nTry 'orlenta preferences --help'.\n", p.c_str());
+            return kExitUsage;
+        }
+        if (!setPreferenceValue(copy.folder(), compressionTag(psd), compressionValue(*c->compress),
+                                problem)) {
+            std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
+            return kExitSaveFailed;
+        }
+    }
     if (change && !copy.keepInto(stored, problem)) {
         std::fprintf(stderr, "orlenta: %s\n", problem.c_str());
         return kExitSaveFailed;
