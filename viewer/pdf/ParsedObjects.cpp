@@ -15,18 +15,24 @@ constexpr std::uint64_t kFewestDone = 16;
 }  // namespace
 
 // Only objects read from the file go: one that MuPDF made while repairing the file, or whose
-// stream it holds in memory, could not be read again.
+// stream it holds in memory, could not be read again. The sections are walked as they lie:
+// looking each number up would cost more than what it saves.
 void ParsedObjects::drop(pdf_document* doc) {
     try {
         guarded([&](fz_context* ctx) {
-            const int count = pdf_xref_len(ctx, doc);
-            for (int num = 1; num < count; ++num) {
-                pdf_xref_entry* entry = pdf_get_xref_entry_no_null(ctx, doc, num);
-                const bool fromFile = (entry->type == 'n' && entry->ofs > 0) || entry->type == 'o';
-                if (entry->obj != nullptr && entry->stm_buf == nullptr && fromFile &&
-                    pdf_obj_refs(ctx, entry->obj) == 1) {
-                    pdf_drop_obj(ctx, entry->obj);
-                    entry->obj = nullptr;
+            for (int x = 0; x < doc->num_xref_sections; ++x) {
+                for (pdf_xref_subsec* sub = doc->xref_sections[x].subsec; sub != nullptr;
+                     sub = sub->next) {
+                    for (int e = 0; e < sub->len; ++e) {
+                        pdf_xref_entry& entry = sub->table[e];
+                        const bool fromFile =
+                            (entry.type == 'n' && entry.ofs > 0) || entry.type == 'o';
+                        if (entry.obj != nullptr && entry.stm_buf == nullptr && fromFile &&
+                            pdf_obj_refs(ctx, entry.obj) == 1) {
+                            pdf_drop_obj(ctx, entry.obj);
+                            entry.obj = nullptr;
+                        }
+                    }
                 }
             }
         });
