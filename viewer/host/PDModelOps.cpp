@@ -45,7 +45,10 @@ void forgetContent(PDPageRec& page) {
         page.doc->decodeAhead->cancel(page.index);
     }
     forgetImagePositions(page);
-    page.content.reset();
+    if (page.content) {
+        page.content.reset();
+        page.doc->pdf->pageDone();
+    }
 }
 
 // The plug-in reads the pages in order: the images of the acquired page, then of the pages

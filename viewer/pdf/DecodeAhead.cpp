@@ -16,6 +16,7 @@
 
 #include "viewer/pdf/DocumentRef.h"
 #include "viewer/pdf/ImageSource.h"
+#include "viewer/pdf/ParsedObjects.h"
 
 namespace viewer::pdf {
 
@@ -230,6 +231,7 @@ struct DecodeAhead::Shared {
         if (doc == nullptr) {
             return;
         }
+        ParsedObjects parsed;
         for (;;) {
             std::shared_ptr<Job> job;
             {
@@ -249,6 +251,7 @@ struct DecodeAhead::Shared {
                 ++running;
             }
             decode(*job, doc);
+            parsed.done(doc.get());  // this handle's table would grow with every image
             std::lock_guard lock(mutex);
             --running;
             progress.notify_all();

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "viewer/pdf/ParsedObjects.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -41,7 +42,9 @@ TreeWalk walkPageTree(pdf_document* doc) {
     std::vector<PdfObjectRef> pending;  // the next node to visit last
     pending.push_back(keep(root));
     std::unordered_set<int> expanded;  // intermediate nodes, by object number: a cycle ends
+    ParsedObjects parsed;  // nodes are held by reference only: what they parsed to may go
     while (!pending.empty()) {
+        parsed.done(doc);
         PdfObjectRef node = std::move(pending.back());
         pending.pop_back();
         try {
@@ -84,7 +87,9 @@ std::vector<PdfObjectRef> scanPageObjects(pdf_document* doc) {
     } catch (const PdfError&) {
         return pages;
     }
+    ParsedObjects parsed;  // pages are held by reference only: what they parsed to may go
     for (int num = 1; num < count; ++num) {
+        parsed.done(doc);
         pdf_obj* ref = nullptr;
         int isPage = 0;
         try {

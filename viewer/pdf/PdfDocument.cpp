@@ -8,6 +8,7 @@
 #include "viewer/pdf/DocumentRef.h"
 #include "viewer/pdf/PageList.h"
 #include "viewer/pdf/PageRenderer.h"
+#include "viewer/pdf/ParsedObjects.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -58,6 +59,8 @@ class MuPdfDocument final : public PdfDocument {
         return renderPageObject(doc_, pageObject(pageIndex), toPixels, width, height);
     }
 
+    void pageDone() override { parsed_.done(doc_.get()); }
+
   private:
     pdf_obj* pageObject(int pageIndex) const {
         if (pageIndex < 0 || pageIndex >= pageCount()) {
@@ -82,6 +85,7 @@ class MuPdfDocument final : public PdfDocument {
     DocumentRef doc_;
     std::string path_;
     std::vector<PdfObjectRef> pages_;  // declared after doc_: dropped before the document
+    ParsedObjects parsed_;
 };
 
 }  // namespace
@@ -115,6 +119,7 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path,
                            : "The password given for the file " + shown + " is not right.");
     }
     std::vector<PdfObjectRef> pages = readPageObjects(doc.get());
+    ParsedObjects::drop(doc.get());  // the page dictionaries, parsed again page by page
     if (pages.empty()) {
         throw PdfError("The file " + shown + " has no pages.");
     }

@@ -41,6 +41,8 @@ class PdfDocument {
     // raster of width x height (see renderPageObject). A document that cannot draw throws.
     virtual RgbRaster renderPage(int pageIndex, const Matrix& toPixels, int width,
                                  int height) const;
+    // The caller is done with a page's content: what was parsed for it alone may go.
+    virtual void pageDone() {}
 };
 
 }  // namespace viewer::pdf
