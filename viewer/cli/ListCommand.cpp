@@ -5,12 +5,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/win/Desktop.h"
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/ImageListing.h"
 #include "viewer/cli/PreferencesPatch.h"
 #include "viewer/cli/PrivatePreferences.h"
+#include "viewer/cli/RunSetup.h"
 #include "viewer/cli/ToolWindowDriver.h"
 #include "viewer/host/HostApp.h"
 
@@ -134,24 +134,14 @@ int runList(const ListOptions& o, const Options& global) {
     // A private copy of the preferences: the tool window closed at start-up and no
     // thumbnails, so that listing decodes no image data and changes nothing stored.
     PrivatePreferences preferences(storedConfigFolder(o.configDir));
-    std::string problem;
-    if (!preferences.problem().empty() ||
-        !patchPreferencesFile(preferences.settingsFile(),
-                              {{kTagToolWindowOpen, 0},
-                               {kTagToolWindowCollapsed, 0},
-                               {kTagThumbnailMode, kThumbnailModeNever}},
-                              problem, desktop::Size().cx)) {
-        std::fprintf(
-            stderr, "orlenta: %s\n",
-            preferences.problem().empty() ? problem.c_str() : preferences.problem().c_str());
+    if (!setRunPreferences(preferences, {{kTagToolWindowOpen, 0},
+                                         {kTagToolWindowCollapsed, 0},
+                                         {kTagThumbnailMode, kThumbnailModeNever}})) {
         return kExitSaveFailed;
     }
     HostSession session(global.host, global.pluginPaths);
     HostApp& app = HostApp::instance();
-    try {
-        app.openDocument(o.file, o.password);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
+    if (!openRunDocument(app, o.file, o.password)) {
         return kExitUnopened;
     }
     const pdf::PdfDocument& pdf = *app.activeDoc()->pdDoc.pdf;
@@ -165,6 +155,7 @@ int runList(const ListOptions& o, const Options& global) {
         return kExitUsage;
     }
 
+    std::string problem;
     ToolWindowDriver tool;
     if (!tool.open(problem)) {
         std::fprintf(stderr, "orlenta: %s\n", problem.c_str());

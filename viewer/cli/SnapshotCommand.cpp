@@ -13,6 +13,7 @@
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/PreferencesPatch.h"
 #include "viewer/cli/PrivatePreferences.h"
+#include "viewer/cli/RunSetup.h"
 #include "viewer/cli/ToolWindowDriver.h"
 #include "viewer/host/HostApp.h"
 
@@ -190,22 +191,12 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
     // The plug-in writes its preferences when the host quits: this run works on a copy, with
     // the tool window closed at start-up so that every step starts from the same window.
     PrivatePreferences preferences(storedConfigFolder(o.configDir));
-    std::string problem;
-    if (!preferences.problem().empty() ||
-        !patchPreferencesFile(preferences.settingsFile(),
-                              {{kTagToolWindowOpen, 0}, {kTagToolWindowCollapsed, 0}}, problem,
-                              desktop::Size().cx)) {
-        std::fprintf(
-            stderr, "orlenta: %s\n",
-            preferences.problem().empty() ? problem.c_str() : preferences.problem().c_str());
+    if (!setRunPreferences(preferences, {{kTagToolWindowOpen, 0}, {kTagToolWindowCollapsed, 0}})) {
         return kExitSaveFailed;
     }
     HostSession session(global.host, global.pluginPaths);
     HostApp& app = HostApp::instance();
-    try {
-        app.openDocument(o.file, o.password);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
+    if (!openRunDocument(app, o.file, o.password)) {
         return kExitUnopened;
     }
     const int pageCount = app.activeDoc()->pdDoc.pdf->pageCount();
@@ -217,6 +208,7 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
         return kExitUsage;
     }
     app.goToPage(o.page - 1);
+    std::string problem;
 
     if (o.toolWindow) {
         ToolWindowDriver tool;
