@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <set>
 
+#include "viewer/cli/WholeNumber.h"
+
 namespace viewer::cli {
 
 const char kExtractUsage[] = R"(Usage: orlenta extract FILE.pdf... [options]
@@ -75,19 +77,6 @@ With several files the status is the worst of theirs, in the order 130/143, 1, 3
 
 namespace {
 
-bool parseInt(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    out = std::stoi(text);
-    return true;
-}
-
-bool parsePage(const std::string& text, int& out) {
-    return parseInt(text, out) && out >= 1;
-}
-
 bool parseRange(const std::string& text, ExtractOptions& o) {
     if (text == "all") {
         o.range = ExtractOptions::Range::All;
@@ -101,11 +90,11 @@ bool parseRange(const std::string& text, ExtractOptions& o) {
     auto dash = text.find('-');
     // Numbers outside the document are the page range dialog's to refuse, in its words.
     if (dash == std::string::npos) {
-        return parseInt(text, o.from) && (o.to = o.from, true);
+        return parseWholeNumber(text, o.from) && (o.to = o.from, true);
     }
     o.to = 0;
-    return parseInt(text.substr(0, dash), o.from) &&
-           (dash + 1 == text.size() || (parseInt(text.substr(dash + 1), o.to) && o.to > 0));
+    return parseWholeNumber(text.substr(0, dash), o.from) &&
+           (dash + 1 == text.size() || (parseWholeNumber(text.substr(dash + 1), o.to) && o.to > 0));
 }
 
 // Short options that take a value may carry it attached: -oDIR, -f3.
@@ -162,7 +151,7 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             if (v == nullptr)
                 return std::nullopt;
             int n = 0;
-            if (!parsePage(*v, n)) {
+            if (!parsePageNumber(*v, n)) {
                 error = a + " takes a page number, not " + *v;
                 return std::nullopt;
             }
@@ -171,7 +160,7 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             const std::string* v = value();
             if (v == nullptr)
                 return std::nullopt;
-            if (!parsePage(*v, o.currentPage)) {
+            if (!parsePageNumber(*v, o.currentPage)) {
                 error = "--current-page takes a page number, not " + *v;
                 return std::nullopt;
             }
@@ -221,7 +210,7 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             const std::string* v = value();
             if (v == nullptr)
                 return std::nullopt;
-            if (!parseInt(*v, o.jobs) || o.jobs < 1 || o.jobs > 256) {
+            if (!parseWholeNumber(*v, o.jobs) || o.jobs < 1 || o.jobs > 256) {
                 error = a + " takes a number from 1 to 256, not " + *v;
                 return std::nullopt;
             }

@@ -12,6 +12,7 @@
 #include "viewer/cli/PrivatePreferences.h"
 #include "viewer/cli/RunSetup.h"
 #include "viewer/cli/ToolWindowDriver.h"
+#include "viewer/cli/WholeNumber.h"
 #include "viewer/host/HostApp.h"
 
 namespace viewer::cli {
@@ -40,21 +41,12 @@ window showed other images than the host has.
 
 namespace {
 
-bool parsePage(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    out = std::stoi(text);
-    return out >= 1;
-}
-
 bool parseRange(const std::string& text, int& from, int& to) {
     const auto dash = text.find('-');
     if (dash == std::string::npos) {
-        return parsePage(text, from) && (to = from, true);
+        return parsePageNumber(text, from) && (to = from, true);
     }
-    if (!parsePage(text.substr(0, dash), from)) {
+    if (!parsePageNumber(text.substr(0, dash), from)) {
         return false;
     }
     const std::string rest = text.substr(dash + 1);
@@ -62,7 +54,7 @@ bool parseRange(const std::string& text, int& from, int& to) {
         to = 0;
         return true;
     }
-    return parsePage(rest, to) && to >= from;
+    return parsePageNumber(rest, to) && to >= from;
 }
 
 // The image XObjects of a content tree in drawing order, marked content entered: the

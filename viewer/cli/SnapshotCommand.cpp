@@ -15,6 +15,7 @@
 #include "viewer/cli/PrivatePreferences.h"
 #include "viewer/cli/RunSetup.h"
 #include "viewer/cli/ToolWindowDriver.h"
+#include "viewer/cli/WholeNumber.h"
 #include "viewer/host/HostApp.h"
 
 namespace viewer::cli {
@@ -47,15 +48,6 @@ Exit status: 0 saved, 1 the picture could not be saved or a step could not be do
 )";
 
 namespace {
-
-bool parsePositive(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    out = std::stoi(text);
-    return true;
-}
 
 // Saves the desktop through a temporary file beside the target and a rename, so that no
 // partial picture appears under the name asked for.
@@ -111,7 +103,7 @@ std::optional<SnapshotOptions> parseSnapshotOptions(const std::vector<std::strin
             if (v == nullptr) {
                 return false;
             }
-            if (!parsePositive(*v, out)) {
+            if (!parseWholeNumber(*v, out)) {
                 error = a + " takes a whole number, not " + *v;
                 return false;
             }
