@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "viewer/cli/OnOffSwitch.h"
 #include "viewer/cli/WholeNumber.h"
 
 namespace viewer::cli {
@@ -96,6 +97,17 @@ bool parseRange(const std::string& text, ExtractOptions& o) {
     return parseWholeNumber(text.substr(0, dash), o.from) &&
            (dash + 1 == text.size() || (parseWholeNumber(text.substr(dash + 1), o.to) && o.to > 0));
 }
+
+// clang-format off
+const OnOffSwitch<ExtractOptions> kOnOffSwitches[] = {
+    {"thumbnail",  &ExtractOptions::thumbnail},
+    {"subfolders", &ExtractOptions::subfolders},
+    {"forms",      &ExtractOptions::forms},
+    {"inline",     &ExtractOptions::inlineImages},
+    {"icc",        &ExtractOptions::iccProfiles},
+    {"alpha",      &ExtractOptions::alpha},
+};
+// clang-format on
 
 // Short options that take a value may carry it attached: -oDIR, -f3.
 constexpr const char kShortWithValue[] = "oflj";
@@ -214,30 +226,10 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
                 error = a + " takes a number from 1 to 256, not " + *v;
                 return std::nullopt;
             }
-        } else if (a == "--thumbnail" || a == "--no-thumbnail") {
+        } else if (bool on = false; auto choice = switchedChoice(kOnOffSwitches, a, on)) {
             if (!flag())
                 return std::nullopt;
-            o.thumbnail = a == "--thumbnail";
-        } else if (a == "--subfolders" || a == "--no-subfolders") {
-            if (!flag())
-                return std::nullopt;
-            o.subfolders = a == "--subfolders";
-        } else if (a == "--forms" || a == "--no-forms") {
-            if (!flag())
-                return std::nullopt;
-            o.forms = a == "--forms";
-        } else if (a == "--inline" || a == "--no-inline") {
-            if (!flag())
-                return std::nullopt;
-            o.inlineImages = a == "--inline";
-        } else if (a == "--icc" || a == "--no-icc") {
-            if (!flag())
-                return std::nullopt;
-            o.iccProfiles = a == "--icc";
-        } else if (a == "--alpha" || a == "--no-alpha") {
-            if (!flag())
-                return std::nullopt;
-            o.alpha = a == "--alpha";
+            o.*choice = on;
         } else if (a == "--overwrite" || a == "-v" || a == "--verbose" || a == "-q" ||
                    a == "--quiet" || a == "--no-progress") {
             if (!flag())
