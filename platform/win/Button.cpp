@@ -16,12 +16,7 @@ struct ButtonState : WindowExtra {
 };
 
 ButtonState* StateOf(HWND hwnd) {
-    Window* w = FromHandle(hwnd);
-    if (!w)
-        return nullptr;
-    if (!w->extra)
-        w->extra = std::make_unique<ButtonState>();
-    return dynamic_cast<ButtonState*>(w->extra.get());
+    return ControlState<ButtonState>(hwnd);
 }
 
 DWORD Kind(HWND hwnd) {

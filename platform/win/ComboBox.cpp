@@ -24,12 +24,7 @@ struct ComboState : WindowExtra {
 };
 
 ComboState* StateOf(HWND hwnd) {
-    Window* w = FromHandle(hwnd);
-    if (!w)
-        return nullptr;
-    if (!w->extra)
-        w->extra = std::make_unique<ComboState>();
-    return dynamic_cast<ComboState*>(w->extra.get());
+    return ControlState<ComboState>(hwnd);
 }
 
 void Redraw(HWND hwnd) {

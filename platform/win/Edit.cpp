@@ -36,12 +36,7 @@ void RestartBlink(HWND hwnd, EditState* s) {
 }
 
 EditState* StateOf(HWND hwnd) {
-    Window* w = FromHandle(hwnd);
-    if (!w)
-        return nullptr;
-    if (!w->extra)
-        w->extra = std::make_unique<EditState>();
-    return dynamic_cast<EditState*>(w->extra.get());
+    return ControlState<EditState>(hwnd);
 }
 
 std::shared_ptr<Font> FontFor(Window* w) {

@@ -233,4 +233,12 @@ std::u32string DecodeText(std::string_view text) {
     return out;
 }
 
+LOGFONTA DialogLogFont(LONG weight) {
+    LOGFONTA lf{};
+    lf.lfHeight = -11;
+    lf.lfWeight = weight;
+    std::strcpy(lf.lfFaceName, "MS Sans Serif");
+    return lf;
+}
+
 }  // namespace winsys

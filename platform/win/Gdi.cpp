@@ -63,9 +63,7 @@ HGDIOBJ Stock(int index) {
         case SYSTEM_FONT:
         case DEFAULT_GUI_FONT: {
             o = NewObject(GdiObject::Kind::Font);
-            o->logFont.lfHeight = -11;
-            o->logFont.lfWeight = index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL;
-            std::strcpy(o->logFont.lfFaceName, "MS Sans Serif");
+            o->logFont = DialogLogFont(index == SYSTEM_FONT ? FW_BOLD : FW_NORMAL);
             o->font = Font::Create(o->logFont);
             break;
         }

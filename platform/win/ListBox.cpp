@@ -21,12 +21,7 @@ struct ListState : WindowExtra {
 };
 
 ListState* StateOf(HWND hwnd) {
-    Window* w = FromHandle(hwnd);
-    if (!w)
-        return nullptr;
-    if (!w->extra)
-        w->extra = std::make_unique<ListState>();
-    return dynamic_cast<ListState*>(w->extra.get());
+    return ControlState<ListState>(hwnd);
 }
 
 int LineHeight(HWND hwnd) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/win/WinGdi.h"
+#include "platform/win/detail/Font.h"
 #include "platform/win/detail/Menu.h"
 
 namespace winsys {
@@ -104,10 +105,7 @@ char Mnemonic(const std::string& label) {
 HFONT MenuFont() {
     static HFONT font = nullptr;
     if (!font) {
-        LOGFONTA lf{};
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_NORMAL;
-        std::strcpy(lf.lfFaceName, "MS Sans Serif");
+        const LOGFONTA lf = DialogLogFont(FW_NORMAL);
         font = CreateFontIndirectA(&lf);
     }
     return font;

@@ -223,6 +223,55 @@ int MnemonicIndex(HMENU menu, char ch) {
     return -1;
 }
 
+// The pointer over a level, pressed or moving: the item under it selected, its submenu
+// opened, deeper levels closed. A move over no item (a separator, the border) keeps them
+// open, so that crossing a gap does not fold the menu a person is heading for.
+void PointInLevel(size_t level, POINT p, bool closeOffItems) {
+    const int index = ItemAt(Track().levels[level], p);
+    Select(level, index);
+    MenuItem* item = ItemOf(Track().levels[level].menu, index);
+    if (item && item->submenu)
+        OpenSubmenu(level, index, false);
+    else if (index >= 0 || closeOffItems)
+        CloseLevelsFrom(level + 1);
+}
+
+// Up and Down within a level: the next choosable item, the last one first when nothing is
+// selected and Up is pressed.
+void StepSelection(size_t level, UINT vk) {
+    const Level& l = Track().levels[level];
+    Select(level, NextSelectable(l.menu, l.selected < 0 && vk == VK_UP ? 0 : l.selected,
+                                 vk == VK_UP ? -1 : 1));
+}
+
+// The character a key stands for as a mnemonic while a menu is open: Alt+letter is the
+// letter, Ctrl+letter is none; 0 for a key that is no mnemonic.
+char MnemonicOf(UINT vk, char ch) {
+    if (!ch && GetKeyState(VK_CONTROL) >= 0 &&
+        ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
+        ch = static_cast<char>(std::tolower(static_cast<int>(vk)));
+    return ch == '\r' || ch == 0x1B ? 0 : ch;
+}
+
+// Selects and acts on the level's item with that mnemonic, if it has one.
+void ActivateMnemonic(size_t level, char ch) {
+    const int index = MnemonicIndex(Track().levels[level].menu, ch);
+    if (index >= 0) {
+        Select(level, index);
+        Activate(level, index, true);
+    }
+}
+
+// Right on the level's selected item opens its submenu; false when there is none to open.
+bool OpenSelectedSubmenu(size_t level) {
+    const Level& l = Track().levels[level];
+    MenuItem* item = ItemOf(l.menu, l.selected);
+    if (!item || !item->submenu || !Choosable(*item))
+        return false;
+    OpenSubmenu(level, l.selected, true);
+    return true;
+}
+
 void DrawCheck(HDC dc, int x, int y, COLORREF color) {
     HPEN pen = CreatePen(PS_SOLID, 1, color);
     HGDIOBJ old = SelectObject(dc, pen);
@@ -391,13 +440,7 @@ bool MenuMouseDown(POINT p) {
         return false;
     const int level = LevelAt(p);
     if (level >= 0) {
-        const int index = ItemAt(t.levels[level], p);
-        Select(level, index);
-        MenuItem* item = ItemOf(t.levels[level].menu, index);
-        if (item && item->submenu)
-            OpenSubmenu(level, index, false);
-        else
-            CloseLevelsFrom(level + 1);
+        PointInLevel(level, p, true);
         return true;
     }
     Window* owner = Owner();
@@ -416,13 +459,7 @@ bool MenuMouseMove(POINT p) {
         return false;
     const int level = LevelAt(p);
     if (level >= 0) {
-        const int index = ItemAt(t.levels[level], p);
-        Select(level, index);
-        MenuItem* item = ItemOf(t.levels[level].menu, index);
-        if (item && item->submenu)
-            OpenSubmenu(level, index, false);
-        else if (index >= 0)
-            CloseLevelsFrom(level + 1);
+        PointInLevel(level, p, false);
         return true;
     }
     const int bar = t.popup ? -1 : BarItemAt(Owner(), p);
@@ -465,31 +502,19 @@ bool PopupMenuKey(UINT vk, char ch) {
         case VK_F10:
             EndMenuTracking();
             return true;
-        case VK_RIGHT: {
-            MenuItem* item = ItemOf(l.menu, l.selected);
-            if (item && item->submenu && Choosable(*item))
-                OpenSubmenu(last, l.selected, true);
+        case VK_RIGHT:
+            OpenSelectedSubmenu(last);
             return true;
-        }
         case VK_UP:
         case VK_DOWN:
-            Select(last, NextSelectable(l.menu, l.selected < 0 && vk == VK_UP ? 0 : l.selected,
-                                        vk == VK_UP ? -1 : 1));
+            StepSelection(last, vk);
             return true;
         case VK_RETURN:
             Activate(last, l.selected, true);
             return true;
     }
-    if (!ch && GetKeyState(VK_CONTROL) >= 0 &&
-        ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
-        ch = static_cast<char>(std::tolower(static_cast<int>(vk)));
-    if (ch && ch != '\r' && ch != 0x1B) {
-        const int index = MnemonicIndex(l.menu, ch);
-        if (index >= 0) {
-            Select(last, index);
-            Activate(last, index, true);
-        }
-    }
+    if (const char mnemonic = MnemonicOf(vk, ch))
+        ActivateMnemonic(last, mnemonic);
     return true;
 }
 
@@ -526,26 +551,16 @@ bool MenuKey(UINT vk, char ch) {
             else
                 SetBarItem((t.barItem - 1 + barCount) % barCount, dropped, true);
             return true;
-        case VK_RIGHT: {
-            if (dropped) {
-                MenuItem* item = ItemOf(t.levels[last].menu, t.levels[last].selected);
-                if (item && item->submenu && Choosable(*item)) {
-                    OpenSubmenu(last, t.levels[last].selected, true);
-                    return true;
-                }
-            }
-            SetBarItem((t.barItem + 1) % barCount, dropped, true);
+        case VK_RIGHT:
+            if (!dropped || !OpenSelectedSubmenu(last))
+                SetBarItem((t.barItem + 1) % barCount, dropped, true);
             return true;
-        }
         case VK_UP:
         case VK_DOWN:
-            if (!dropped) {
+            if (!dropped)
                 SetBarItem(t.barItem, true, true);
-            } else {
-                Level& l = t.levels[last];
-                Select(last, NextSelectable(l.menu, l.selected < 0 && vk == VK_UP ? 0 : l.selected,
-                                            vk == VK_UP ? -1 : 1));
-            }
+            else
+                StepSelection(last, vk);
             return true;
         case VK_RETURN:
             if (!dropped) {
@@ -559,22 +574,13 @@ bool MenuKey(UINT vk, char ch) {
             }
             return true;
     }
-    // Alt+letter while a menu is open is the letter; Ctrl+letter is no mnemonic.
-    if (!ch && GetKeyState(VK_CONTROL) >= 0 &&
-        ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')))
-        ch = static_cast<char>(std::tolower(static_cast<int>(vk)));
-    if (ch && ch != '\r' && ch != 0x1B) {
-        if (dropped) {
-            const int index = MnemonicIndex(t.levels[last].menu, ch);
-            if (index >= 0) {
-                Select(last, index);
-                Activate(last, index, true);
-            }
-        } else {
-            const int index = MnemonicIndex(Bar(), ch);
-            if (index >= 0)
-                SetBarItem(index, true, true);
-        }
+    const char mnemonic = MnemonicOf(vk, ch);
+    if (mnemonic && dropped) {
+        ActivateMnemonic(last, mnemonic);
+    } else if (mnemonic) {
+        const int index = MnemonicIndex(Bar(), mnemonic);
+        if (index >= 0)
+            SetBarItem(index, true, true);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/Controls.h"
 #include "platform/win/detail/Core.h"
+#include "platform/win/detail/Font.h"
 
 namespace winsys {
 void MarkMessageBox(HWND hwnd);
@@ -95,9 +96,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         Observer()(record);
 
     // Measure the text in the dialog font, wrapping lines wider than about half the screen.
-    LOGFONTA lf{};
-    lf.lfHeight = -11;
-    std::snprintf(lf.lfFaceName, LF_FACESIZE, "%s", "MS Sans Serif");
+    const LOGFONTA lf = DialogLogFont(0);
     HFONT font = CreateFontIndirectA(&lf);
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, font);

@@ -6,6 +6,7 @@
 #include "platform/win/Desktop.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/detail/Core.h"
+#include "platform/win/detail/Font.h"
 #include "platform/win/detail/Gdi.h"
 #include "platform/win/detail/ScrollBar.h"
 
@@ -17,10 +18,7 @@ HFONT CaptionFont(bool small) {
     static HFONT normal = nullptr, tool = nullptr;
     HFONT& f = small ? tool : normal;
     if (!f) {
-        LOGFONTA lf{};
-        lf.lfHeight = -11;
-        lf.lfWeight = FW_BOLD;
-        std::strcpy(lf.lfFaceName, "MS Sans Serif");
+        const LOGFONTA lf = DialogLogFont(FW_BOLD);
         f = CreateFontIndirectA(&lf);
     }
     return f;

@@ -15,8 +15,13 @@
 #include "platform/win/WinDialog.h"
 #include "platform/win/WinShell.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/detail/FileDialogs.h"
 
 namespace {
+
+using winsys::IsDirectory;
+using winsys::ReturnChosenPath;
+using winsys::TypedName;
 
 struct FileType {
     std::string description;
@@ -30,11 +35,6 @@ struct OpenRun {
     std::vector<std::string> entries;  // as listed: "[name]" for folders
     size_t folderEntries = 0;          // the first ones, before the files (which may look alike)
 };
-
-bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool IsFile(const std::string& path) {
     struct stat st {};
@@ -106,21 +106,9 @@ void EnterFolder(HWND hwnd, OpenRun& run, const std::string& folder) {
 }
 
 bool Choose(HWND hwnd, OpenRun& run, const std::string& path) {
-    OPENFILENAMEA* ofn = run.ofn;
-    if (!ofn->lpstrFile || path.size() + 1 > ofn->nMaxFile) {
+    if (!ReturnChosenPath(run.ofn, path)) {
         EndDialog(hwnd, IDABORT);
         return false;
-    }
-    std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
-    const size_t nameAt = path.find_last_of('/') + 1;
-    ofn->nFileOffset = static_cast<WORD>(nameAt);
-    const size_t dot = path.find_last_of('.');
-    ofn->nFileExtension =
-        static_cast<WORD>(dot != std::string::npos && dot > nameAt ? dot + 1 : path.size());
-    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
-        std::string title = path.substr(nameAt);
-        title.resize(std::min<size_t>(title.size(), ofn->nMaxFileTitle - 1));
-        std::memcpy(ofn->lpstrFileTitle, title.c_str(), title.size() + 1);
     }
     EndDialog(hwnd, IDOK);
     return true;
@@ -147,11 +135,7 @@ void Accept(HWND hwnd, OpenRun& run) {
         Choose(hwnd, run, Join(run.folder, typed));
         return;
     }
-    std::string name = ToNativePath(typed);
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    while (!name.empty() && name.front() == ' ')
-        name.erase(name.begin());
+    const std::string name = TypedName(typed);
     if (name.empty()) {
         OpenEntry(
             hwnd, run,

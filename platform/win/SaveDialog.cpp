@@ -12,8 +12,13 @@
 #include "platform/win/WinDialog.h"
 #include "platform/win/WinShell.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/detail/FileDialogs.h"
 
 namespace {
+
+using winsys::IsDirectory;
+using winsys::ReturnChosenPath;
+using winsys::TypedName;
 
 DWORD g_lastDialogError = 0;
 constexpr DWORD kBufferTooSmall = 0x3003;
@@ -30,11 +35,6 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool IsDirectory(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 UINT_PTR CallHook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, OPENFILENAMEA* ofn) {
     if (!(ofn->Flags & OFN_ENABLEHOOK) || !ofn->lpfnHook)
         return 0;
@@ -49,11 +49,7 @@ void Notify(HWND hwnd, UINT code, OPENFILENAMEA* ofn) {
 // Accepts the typed name: true when the dialog may close with it.
 bool Accept(HWND hwnd, SaveRun& run) {
     OPENFILENAMEA* ofn = run.ofn;
-    std::string name = ToNativePath(user::Text(GetDlgItem(hwnd, kSaveDialogFileNameId)));
-    while (!name.empty() && name.back() == ' ')
-        name.pop_back();
-    while (!name.empty() && name.front() == ' ')
-        name.erase(name.begin());
+    const std::string name = TypedName(user::Text(GetDlgItem(hwnd, kSaveDialogFileNameId)));
     if (name.empty())
         return false;
     std::string path = name[0] == '/' ? name : run.folder + "/" + name;
@@ -81,21 +77,10 @@ bool Accept(HWND hwnd, SaveRun& run) {
         if (answer != IDYES)
             return false;
     }
-    if (!ofn->lpstrFile || path.size() + 1 > ofn->nMaxFile) {
+    if (!ReturnChosenPath(ofn, path)) {
         g_lastDialogError = kBufferTooSmall;
         EndDialog(hwnd, IDABORT);
         return false;
-    }
-    std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
-    const size_t nameAt = path.find_last_of('/') + 1;
-    ofn->nFileOffset = static_cast<WORD>(nameAt);
-    const size_t dot = path.find_last_of('.');
-    ofn->nFileExtension =
-        static_cast<WORD>(dot != std::string::npos && dot > nameAt ? dot + 1 : path.size());
-    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
-        std::string title = path.substr(nameAt);
-        title.resize(std::min<size_t>(title.size(), ofn->nMaxFileTitle - 1));
-        std::memcpy(ofn->lpstrFileTitle, title.c_str(), title.size() + 1);
     }
     return true;
 }

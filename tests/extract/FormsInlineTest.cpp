@@ -293,67 +293,55 @@ TEST(FormsAndInlineLimits, AnUnreadableFormIsReportedAndTheRestWritten) {
     EXPECT_TRUE(fs::exists(dir.file("out") / "doc.pdf" / "Page-1_Image-2.tif"));
 }
 
-// A damaged image inside a form is named by its number among the page's image draws, once,
-// though the thumbnail and the writer both read it.
-TEST(FormsAndInlineLimits, ADamagedImageInsideAFormIsNamedByItsNumber) {
-    testsupport::TempDir dir;
-    {
-        PdfBuilder pdf;
-        const std::string im = pdf.addImage(gray(72));
-        ImageSpec shortData = gray(72);
-        shortData.encoding = testsupport::Encoding::Raw;
-        shortData.samples.resize(72 * 30);
-        const std::string damaged = pdf.addImage(shortData);
-        const std::string f =
-            pdf.addForm("q 72 0 0 72 0 0 cm /D Do Q", resources({{"D", damaged}}));
-        pdf.addPage("q 72 0 0 72 0 0 cm /Im Do Q /F Do q 72 0 0 72 0 0 cm /Im Do Q",
-                    resources({{"Im", im}, {"F", f}}));
-        pdf.save(dir.file("doc.pdf"));
+// A damaged image inside a form is named by its number among the page's image draws: once,
+// though the thumbnail and the writer both read it, and at each draw of the form, since each
+// draw is a file of its own though both share one element.
+TEST(FormsAndInlineLimits, ADamagedImageInsideAFormIsNamedByItsNumberAtEachDraw) {
+    const std::string damagedImage2 =
+        "orlenta: page 1, image 2 written but damaged: its data end early; the rest is zeros\n";
+    const std::string damagedImage3 =
+        "orlenta: page 1, image 3 written but damaged: its data end early; the rest is zeros\n";
+    struct Case {
+        const char* name;
+        const char* page;  // draws /Im and the form /F, which draws the damaged image
+        std::string err;
+        const char* summary;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"form drawn once between two images", "q 72 0 0 72 0 0 cm /Im Do Q /F Do q 72 0 0 72 0 0 cm /Im Do Q",
+         damagedImage2, "1 image written but damaged"},
+        {"form drawn twice after an image", "q 72 0 0 72 0 0 cm /Im Do Q /F Do q 1 0 0 1 100 0 cm /F Do Q",
+         damagedImage2 + damagedImage3, "2 images written but damaged"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        {
+            PdfBuilder pdf;
+            const std::string im = pdf.addImage(gray(72));
+            ImageSpec shortData = gray(72);
+            shortData.encoding = testsupport::Encoding::Raw;
+            shortData.samples.resize(72 * 30);
+            const std::string damaged = pdf.addImage(shortData);
+            const std::string f =
+                pdf.addForm("q 72 0 0 72 0 0 cm /D Do Q", resources({{"D", damaged}}));
+            pdf.addPage(c.page, resources({{"Im", im}, {"F", f}}));
+            pdf.save(dir.file("doc.pdf"));
+        }
+        auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(),
+                                          "-o", dir.file("out").string(), "--config-dir",
+                                          dir.file("config").string(), "--thumbnail",
+                                          "--no-progress", "--forms", "--no-subfolders"});
+        EXPECT_EQ(r.exitCode, 4) << r.err;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, "Wrote 3 files to " + (dir.file("out") / "doc.pdf").string() +
+                             "\nNot everything was written: " + c.summary + ".\n");
     }
-    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
-                                      dir.file("out").string(), "--config-dir",
-                                      dir.file("config").string(), "--thumbnail", "--no-progress",
-                                      "--forms", "--no-subfolders"});
-    EXPECT_EQ(r.exitCode, 4) << r.err;
-    EXPECT_EQ(r.err,
-              "orlenta: page 1, image 2 written but damaged: its data end early; the rest "
-              "is zeros\n");
-    EXPECT_EQ(r.out, "Wrote 3 files to " + (dir.file("out") / "doc.pdf").string() +
-                         "\nNot everything was written: 1 image written but damaged.\n");
 }
 
 }  // namespace
-
-// Each draw of a form is a file of its own, so a damaged image in a form drawn twice is two
-// damaged files, each named by its own number, though both draws share one element.
-TEST(FormsAndInlineLimits, ADamagedImageInAFormDrawnTwiceIsNamedAtEachDraw) {
-    testsupport::TempDir dir;
-    {
-        PdfBuilder pdf;
-        const std::string im = pdf.addImage(gray(72));
-        ImageSpec shortData = gray(72);
-        shortData.encoding = testsupport::Encoding::Raw;
-        shortData.samples.resize(72 * 30);
-        const std::string damaged = pdf.addImage(shortData);
-        const std::string f =
-            pdf.addForm("q 72 0 0 72 0 0 cm /D Do Q", resources({{"D", damaged}}));
-        pdf.addPage("q 72 0 0 72 0 0 cm /Im Do Q /F Do q 1 0 0 1 100 0 cm /F Do Q",
-                    resources({{"Im", im}, {"F", f}}));
-        pdf.save(dir.file("doc.pdf"));
-    }
-    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("doc.pdf").string(), "-o",
-                                      dir.file("out").string(), "--config-dir",
-                                      dir.file("config").string(), "--thumbnail", "--no-progress",
-                                      "--forms", "--no-subfolders"});
-    EXPECT_EQ(r.exitCode, 4) << r.err;
-    EXPECT_EQ(r.err,
-              "orlenta: page 1, image 2 written but damaged: its data end early; the rest "
-              "is zeros\n"
-              "orlenta: page 1, image 3 written but damaged: its data end early; the rest "
-              "is zeros\n");
-    EXPECT_EQ(r.out, "Wrote 3 files to " + (dir.file("out") / "doc.pdf").string() +
-                         "\nNot everything was written: 2 images written but damaged.\n");
-}
 
 // An unreadable form drawn several times on a page is one problem of that page, said once:
 // its draws do not multiply what the run claims was left out.

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "viewer/cli/CompressOption.h"
+#include "viewer/cli/OnOffSwitch.h"
+#include "viewer/cli/WholeNumber.h"
 
 namespace viewer::cli {
 
@@ -79,19 +81,6 @@ With several files the status is the worst of theirs, in the order 130/143, 1, 3
 
 namespace {
 
-bool parseInt(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    out = std::stoi(text);
-    return true;
-}
-
-bool parsePage(const std::string& text, int& out) {
-    return parseInt(text, out) && out >= 1;
-}
-
 bool parseRange(const std::string& text, ExtractOptions& o) {
     if (text == "all") {
         o.range = ExtractOptions::Range::All;
@@ -105,12 +94,23 @@ bool parseRange(const std::string& text, ExtractOptions& o) {
     auto dash = text.find('-');
     // Numbers outside the document are the page range dialog's to refuse, in its words.
     if (dash == std::string::npos) {
-        return parseInt(text, o.from) && (o.to = o.from, true);
+        return parseWholeNumber(text, o.from) && (o.to = o.from, true);
     }
     o.to = 0;
-    return parseInt(text.substr(0, dash), o.from) &&
-           (dash + 1 == text.size() || (parseInt(text.substr(dash + 1), o.to) && o.to > 0));
+    return parseWholeNumber(text.substr(0, dash), o.from) &&
+           (dash + 1 == text.size() || (parseWholeNumber(text.substr(dash + 1), o.to) && o.to > 0));
 }
+
+// clang-format off
+const OnOffSwitch<ExtractOptions> kOnOffSwitches[] = {
+    {"thumbnail",  &ExtractOptions::thumbnail},
+    {"subfolders", &ExtractOptions::subfolders},
+    {"forms",      &ExtractOptions::forms},
+    {"inline",     &ExtractOptions::inlineImages},
+    {"icc",        &ExtractOptions::iccProfiles},
+    {"alpha",      &ExtractOptions::alpha},
+};
+// clang-format on
 
 // Short options that take a value may carry it attached: -oDIR, -f3.
 constexpr const char kShortWithValue[] = "oflj";
@@ -166,7 +166,7 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             if (v == nullptr)
                 return std::nullopt;
             int n = 0;
-            if (!parsePage(*v, n)) {
+            if (!parsePageNumber(*v, n)) {
                 error = a + " takes a page number, not " + *v;
                 return std::nullopt;
             }
@@ -175,7 +175,7 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             const std::string* v = value();
             if (v == nullptr)
                 return std::nullopt;
-            if (!parsePage(*v, o.currentPage)) {
+            if (!parsePageNumber(*v, o.currentPage)) {
                 error = "--current-page takes a page number, not " + *v;
                 return std::nullopt;
             }
@@ -234,34 +234,14 @@ std::optional<ExtractOptions> parseExtractOptions(const std::vector<std::string>
             const std::string* v = value();
             if (v == nullptr)
                 return std::nullopt;
-            if (!parseInt(*v, o.jobs) || o.jobs < 1 || o.jobs > 256) {
+            if (!parseWholeNumber(*v, o.jobs) || o.jobs < 1 || o.jobs > 256) {
                 error = a + " takes a number from 1 to 256, not " + *v;
                 return std::nullopt;
             }
-        } else if (a == "--thumbnail" || a == "--no-thumbnail") {
+        } else if (bool on = false; auto choice = switchedChoice(kOnOffSwitches, a, on)) {
             if (!flag())
                 return std::nullopt;
-            o.thumbnail = a == "--thumbnail";
-        } else if (a == "--subfolders" || a == "--no-subfolders") {
-            if (!flag())
-                return std::nullopt;
-            o.subfolders = a == "--subfolders";
-        } else if (a == "--forms" || a == "--no-forms") {
-            if (!flag())
-                return std::nullopt;
-            o.forms = a == "--forms";
-        } else if (a == "--inline" || a == "--no-inline") {
-            if (!flag())
-                return std::nullopt;
-            o.inlineImages = a == "--inline";
-        } else if (a == "--icc" || a == "--no-icc") {
-            if (!flag())
-                return std::nullopt;
-            o.iccProfiles = a == "--icc";
-        } else if (a == "--alpha" || a == "--no-alpha") {
-            if (!flag())
-                return std::nullopt;
-            o.alpha = a == "--alpha";
+            o.*choice = on;
         } else if (a == "--overwrite" || a == "-v" || a == "--verbose" || a == "-q" ||
                    a == "--quiet" || a == "--no-progress") {
             if (!flag())

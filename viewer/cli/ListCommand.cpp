@@ -5,13 +5,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/win/Desktop.h"
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/ImageListing.h"
 #include "viewer/cli/PreferencesPatch.h"
 #include "viewer/cli/PrivatePreferences.h"
+#include "viewer/cli/RunSetup.h"
 #include "viewer/cli/ToolWindowDriver.h"
+#include "viewer/cli/WholeNumber.h"
 #include "viewer/host/HostApp.h"
 
 namespace viewer::cli {
@@ -40,21 +41,12 @@ window showed other images than the host has.
 
 namespace {
 
-bool parsePage(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    out = std::stoi(text);
-    return out >= 1;
-}
-
 bool parseRange(const std::string& text, int& from, int& to) {
     const auto dash = text.find('-');
     if (dash == std::string::npos) {
-        return parsePage(text, from) && (to = from, true);
+        return parsePageNumber(text, from) && (to = from, true);
     }
-    if (!parsePage(text.substr(0, dash), from)) {
+    if (!parsePageNumber(text.substr(0, dash), from)) {
         return false;
     }
     const std::string rest = text.substr(dash + 1);
@@ -62,7 +54,7 @@ bool parseRange(const std::string& text, int& from, int& to) {
         to = 0;
         return true;
     }
-    return parsePage(rest, to) && to >= from;
+    return parsePageNumber(rest, to) && to >= from;
 }
 
 // The image XObjects of a content tree in drawing order, marked content entered: the
@@ -134,24 +126,14 @@ int runList(const ListOptions& o, const Options& global) {
     // A private copy of the preferences: the tool window closed at start-up and no
     // thumbnails, so that listing decodes no image data and changes nothing stored.
     PrivatePreferences preferences(storedConfigFolder(o.configDir));
-    std::string problem;
-    if (!preferences.problem().empty() ||
-        !patchPreferencesFile(preferences.settingsFile(),
-                              {{kTagToolWindowOpen, 0},
-                               {kTagToolWindowCollapsed, 0},
-                               {kTagThumbnailMode, kThumbnailModeNever}},
-                              problem, desktop::Size().cx)) {
-        std::fprintf(
-            stderr, "orlenta: %s\n",
-            preferences.problem().empty() ? problem.c_str() : preferences.problem().c_str());
+    if (!setRunPreferences(preferences, {{kTagToolWindowOpen, 0},
+                                         {kTagToolWindowCollapsed, 0},
+                                         {kTagThumbnailMode, kThumbnailModeNever}})) {
         return kExitSaveFailed;
     }
     HostSession session(global.host, global.pluginPaths);
     HostApp& app = HostApp::instance();
-    try {
-        app.openDocument(o.file, o.password);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
+    if (!openRunDocument(app, o.file, o.password)) {
         return kExitUnopened;
     }
     const pdf::PdfDocument& pdf = *app.activeDoc()->pdDoc.pdf;
@@ -165,6 +147,7 @@ int runList(const ListOptions& o, const Options& global) {
         return kExitUsage;
     }
 
+    std::string problem;
     ToolWindowDriver tool;
     if (!tool.open(problem)) {
         std::fprintf(stderr, "orlenta: %s\n", problem.c_str());

@@ -12,6 +12,7 @@
 #include "viewer/cli/CompressOption.h"
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
+#include "viewer/cli/OnOffSwitch.h"
 #include "viewer/cli/PluginDialogs.h"
 #include "viewer/cli/PreferencesPatch.h"
 #include "viewer/cli/PrivatePreferences.h"
@@ -74,6 +75,17 @@ struct Changes {
     }
 };
 
+// clang-format off
+const OnOffSwitch<Changes> kOnOffSwitches[] = {
+    {"thumbnail",  &Changes::thumbnail},
+    {"subfolders", &Changes::subfolders},
+    {"forms",      &Changes::forms},
+    {"inline",     &Changes::inlineImages},
+    {"icc",        &Changes::icc},
+    {"alpha",      &Changes::alpha},
+};
+// clang-format on
+
 std::optional<Changes> parse(const std::vector<std::string>& args, std::string& error) {
     Changes c;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -107,18 +119,8 @@ std::optional<Changes> parse(const std::vector<std::string>& args, std::string& 
             return c;
         } else if (a == "--reset") {
             c.reset = true;
-        } else if (a == "--thumbnail" || a == "--no-thumbnail") {
-            c.thumbnail = a == "--thumbnail";
-        } else if (a == "--subfolders" || a == "--no-subfolders") {
-            c.subfolders = a == "--subfolders";
-        } else if (a == "--forms" || a == "--no-forms") {
-            c.forms = a == "--forms";
-        } else if (a == "--inline" || a == "--no-inline") {
-            c.inlineImages = a == "--inline";
-        } else if (a == "--icc" || a == "--no-icc") {
-            c.icc = a == "--icc";
-        } else if (a == "--alpha" || a == "--no-alpha") {
-            c.alpha = a == "--alpha";
+        } else if (bool on = false; auto choice = switchedChoice(kOnOffSwitches, a, on)) {
+            c.*choice = on;
         } else if (takesValue) {
             auto v = value();
             if (!v) {

@@ -13,7 +13,9 @@
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/PreferencesPatch.h"
 #include "viewer/cli/PrivatePreferences.h"
+#include "viewer/cli/RunSetup.h"
 #include "viewer/cli/ToolWindowDriver.h"
+#include "viewer/cli/WholeNumber.h"
 #include "viewer/host/HostApp.h"
 
 namespace viewer::cli {
@@ -46,15 +48,6 @@ Exit status: 0 saved, 1 the picture could not be saved or a step could not be do
 )";
 
 namespace {
-
-bool parsePositive(const std::string& text, int& out) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    out = std::stoi(text);
-    return true;
-}
 
 // Saves the desktop through a temporary file beside the target and a rename, so that no
 // partial picture appears under the name asked for.
@@ -110,7 +103,7 @@ std::optional<SnapshotOptions> parseSnapshotOptions(const std::vector<std::strin
             if (v == nullptr) {
                 return false;
             }
-            if (!parsePositive(*v, out)) {
+            if (!parseWholeNumber(*v, out)) {
                 error = a + " takes a whole number, not " + *v;
                 return false;
             }
@@ -190,22 +183,12 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
     // The plug-in writes its preferences when the host quits: this run works on a copy, with
     // the tool window closed at start-up so that every step starts from the same window.
     PrivatePreferences preferences(storedConfigFolder(o.configDir));
-    std::string problem;
-    if (!preferences.problem().empty() ||
-        !patchPreferencesFile(preferences.settingsFile(),
-                              {{kTagToolWindowOpen, 0}, {kTagToolWindowCollapsed, 0}}, problem,
-                              desktop::Size().cx)) {
-        std::fprintf(
-            stderr, "orlenta: %s\n",
-            preferences.problem().empty() ? problem.c_str() : preferences.problem().c_str());
+    if (!setRunPreferences(preferences, {{kTagToolWindowOpen, 0}, {kTagToolWindowCollapsed, 0}})) {
         return kExitSaveFailed;
     }
     HostSession session(global.host, global.pluginPaths);
     HostApp& app = HostApp::instance();
-    try {
-        app.openDocument(o.file, o.password);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "orlenta: cannot open %s: %s\n", o.file.c_str(), e.what());
+    if (!openRunDocument(app, o.file, o.password)) {
         return kExitUnopened;
     }
     const int pageCount = app.activeDoc()->pdDoc.pdf->pageCount();
@@ -217,6 +200,7 @@ int runSnapshot(const SnapshotOptions& o, const Options& global) {
         return kExitUsage;
     }
     app.goToPage(o.page - 1);
+    std::string problem;
 
     if (o.toolWindow) {
         ToolWindowDriver tool;

@@ -130,22 +130,21 @@ void ToolWindowDriver::reveal(int index) {
     }
 }
 
-bool ToolWindowDriver::clickRow(int index) {
+bool ToolWindowDriver::pressRow(int index, bool (*click)(HWND, POINT)) {
     HWND r = row(index);
     if (r == nullptr) {
         return false;
     }
     reveal(index);
-    return user::ClickAt(r, kRowClickPoint);
+    return click(r, kRowClickPoint);
+}
+
+bool ToolWindowDriver::clickRow(int index) {
+    return pressRow(index, user::ClickAt);
 }
 
 bool ToolWindowDriver::doubleClickRow(int index) {
-    HWND r = row(index);
-    if (r == nullptr) {
-        return false;
-    }
-    reveal(index);
-    return user::DoubleClickAt(r, kRowClickPoint);
+    return pressRow(index, user::DoubleClickAt);
 }
 
 bool ToolWindowDriver::clickRollButton() {

@@ -55,6 +55,8 @@ class ToolWindowDriver {
     HWND row(int index) const;
     // Scrolls by pages until the row is within the panel's client area.
     void reveal(int index);
+    // Brings the row into view and presses it with click (a single or a double click).
+    bool pressRow(int index, bool (*click)(HWND, POINT));
 
     HWND window_ = nullptr;
 };

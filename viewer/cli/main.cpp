@@ -35,29 +35,52 @@ bool asksForHelp(const std::vector<std::string>& args) {
     return false;
 }
 
+struct HelpTopic {
+    const char* name;
+    const char* text;
+};
+
+// clang-format off
+const HelpTopic kHelpTopics[] = {
+    {"extract",     kExtractUsage},
+    {"preferences", kPreferencesUsage},
+    {"info",        kInfoUsage},
+    {"plugins",     kPluginsUsage},
+    {"snapshot",    kSnapshotUsage},
+    {"list",        kListUsage},
+    {"view",        kViewUsage},
+    {"host",        kHostUsage},
+};
+// clang-format on
+
 int showHelp(const std::vector<std::string>& topic) {
     if (topic.empty()) {
         std::fputs(kUsage, stdout);
-    } else if (topic.size() == 1 && topic[0] == "extract") {
-        std::fputs(kExtractUsage, stdout);
-    } else if (topic.size() == 1 && topic[0] == "preferences") {
-        std::fputs(kPreferencesUsage, stdout);
-    } else if (topic.size() == 1 && topic[0] == "info") {
-        std::fputs(kInfoUsage, stdout);
-    } else if (topic.size() == 1 && topic[0] == "plugins") {
-        std::fputs(kPluginsUsage, stdout);
-    } else if (topic.size() == 1 && topic[0] == "snapshot") {
-        std::fputs(kSnapshotUsage, stdout);
-    } else if (topic.size() == 1 && topic[0] == "list") {
-        std::fputs(kListUsage, stdout);
-    } else if (topic.size() == 1 && topic[0] == "view") {
-        std::fputs(kViewUsage, stdout);
-    } else if (topic.size() == 1 && topic[0] == "host") {
-        std::fputs(kHostUsage, stdout);
-    } else {
-        return usageError("no help on " + topic[0], "");
+        return kExitWritten;
     }
-    return kExitWritten;
+    for (const HelpTopic& t : kHelpTopics) {
+        if (topic.size() == 1 && topic[0] == t.name) {
+            std::fputs(t.text, stdout);
+            return kExitWritten;
+        }
+    }
+    return usageError("no help on " + topic[0], "");
+}
+
+// A command whose options parse into a struct with a help flag: a usage error, its help, or
+// its run.
+template <class Parse, class Run>
+int parseAndRun(const Options& options, Parse parse, const char* usage, Run run) {
+    std::string problem;
+    auto parsed = parse(options.arguments, problem);
+    if (!parsed) {
+        return usageError(problem, options.command);
+    }
+    if (parsed->help) {
+        std::fputs(usage, stdout);
+        return kExitWritten;
+    }
+    return run(*parsed, options);
 }
 
 }  // namespace
@@ -77,44 +100,20 @@ int main(int argc, char** argv) {
         return kExitWritten;
     }
     if (command == "extract") {
-        std::string problem;
-        auto extract = parseExtractOptions(options->arguments, problem);
-        if (!extract) {
-            return usageError(problem, command);
-        }
-        if (extract->help) {
-            std::fputs(kExtractUsage, stdout);
-            return kExitWritten;
-        }
-        return extract->files.size() == 1 ? runExtract(*extract, *options)
-                                          : runExtractFiles(*extract, *options);
+        return parseAndRun(*options, parseExtractOptions, kExtractUsage,
+                           [](const ExtractOptions& extract, const Options& global) {
+                               return extract.files.size() == 1 ? runExtract(extract, global)
+                                                                : runExtractFiles(extract, global);
+                           });
     }
     if (command == "preferences") {
         return runPreferences(options->arguments, *options);
     }
     if (command == "snapshot") {
-        std::string problem;
-        auto snapshot = parseSnapshotOptions(options->arguments, problem);
-        if (!snapshot) {
-            return usageError(problem, command);
-        }
-        if (snapshot->help) {
-            std::fputs(kSnapshotUsage, stdout);
-            return kExitWritten;
-        }
-        return runSnapshot(*snapshot, *options);
+        return parseAndRun(*options, parseSnapshotOptions, kSnapshotUsage, runSnapshot);
     }
     if (command == "list") {
-        std::string problem;
-        auto list = parseListOptions(options->arguments, problem);
-        if (!list) {
-            return usageError(problem, command);
-        }
-        if (list->help) {
-            std::fputs(kListUsage, stdout);
-            return kExitWritten;
-        }
-        return runList(*list, *options);
+        return parseAndRun(*options, parseListOptions, kListUsage, runList);
     }
     if (command == "view") {
         return runView(options->arguments, *options);

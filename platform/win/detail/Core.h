@@ -88,6 +88,16 @@ Desktop& TheDesktop();
 void EnsureDesktop();
 
 Window* FromHandle(HWND hwnd);
+// A control's own state, made on its first message; null for a handle that is no window.
+template <class State>
+State* ControlState(HWND hwnd) {
+    Window* w = FromHandle(hwnd);
+    if (!w)
+        return nullptr;
+    if (!w->extra)
+        w->extra = std::make_unique<State>();
+    return dynamic_cast<State*>(w->extra.get());
+}
 Window* Root();
 bool IsTopLevel(const Window* w);
 Window* TopLevelOf(Window* w);

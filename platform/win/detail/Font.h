@@ -21,6 +21,10 @@ struct Glyph {
     std::vector<BYTE> alpha;
 };
 
+// The face the dialogs, menus, captions and message boxes are drawn in: "MS Sans Serif" of
+// 11 pixels (8 points), of the weight given.
+LOGFONTA DialogLogFont(LONG weight);
+
 class Font {
   public:
     static std::shared_ptr<Font> Create(const LOGFONTA& logFont);
