@@ -108,6 +108,46 @@ TEST_F(Menus, AboutEntryGoesAmongThePluginAboutEntries) {
     EXPECT_FALSE(Script::Get().failed()) << Script::Get().errors().front();
 }
 
+// A command that ends with problems hands them to the front end once, after the command; one
+// that has none, or one run inside another, does not.
+void recordTwoProblems(void*) {
+    HostApp::instance().pageProblem(1, "its content cannot be read");
+    HostApp::instance().pageProblem(3, "its content cannot be read");
+}
+void runNested(void*) {
+    HostApp::instance().executeMenuItem("Test:Problems");
+}
+void doNothing(void*) {}
+
+TEST_F(Menus, ACommandWithProblemsHandsThemOnWhenItEnds) {
+    start();
+    AVMenu menu = app->findMenu("KLOV:OrlentaMenu");
+    ASSERT_NE(menu, nullptr);
+    struct Probe {
+        const char* name;
+        void (*proc)(void*);
+    };
+    for (Probe p : {Probe{"Test:Problems", &recordTwoProblems}, Probe{"Test:Nested", &runNested},
+                    Probe{"Test:Quiet", &doNothing}}) {
+        AVMenuItem item = app->newMenuItem(p.name, p.name, nullptr, 0);
+        item->execute = app->newCallback(0, reinterpret_cast<ASProc>(p.proc));
+        menu->items.push_back(item);
+    }
+    std::vector<std::vector<int>> handed;
+    app->setCommandProblemsSink([&](const viewer::ProblemLog& log) {
+        std::vector<int> pages;
+        for (const auto& problem : log.problems()) {
+            pages.push_back(problem.page);
+        }
+        handed.push_back(pages);
+    });
+    EXPECT_EQ(app->executeMenuItem("Test:Problems"), HostApp::CommandResult::Done);
+    EXPECT_EQ(app->executeMenuItem("Test:Quiet"), HostApp::CommandResult::Done);
+    EXPECT_EQ(app->executeMenuItem("Test:Nested"), HostApp::CommandResult::Done);
+    EXPECT_EQ(handed, (std::vector<std::vector<int>>{{2, 4}, {2, 4}}));
+    app->setCommandProblemsSink(nullptr);
+}
+
 TEST_F(Menus, NoAboutSubmenuShowsNull) {
     HostConfig c;
     c.aboutExtensionsMenu = false;

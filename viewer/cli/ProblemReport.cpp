@@ -49,4 +49,19 @@ std::string problemSummary(const ProblemLog& log) {
     return text;
 }
 
+std::string problemMessage(const ProblemLog& log, std::size_t maxLines) {
+    const std::string summary = problemSummary(log);
+    std::string text = summary.empty() ? "Everything was written, with these notes:"
+                                       : "Not everything was written: " + summary + ".";
+    text += "\n";
+    const auto& problems = log.problems();
+    for (std::size_t i = 0; i < problems.size() && i < maxLines; ++i) {
+        text += "\n" + describeProblem(problems[i]);
+    }
+    if (problems.size() > maxLines) {
+        text += "\n... and " + std::to_string(problems.size() - maxLines) + " more";
+    }
+    return text;
+}
+
 }  // namespace viewer::cli

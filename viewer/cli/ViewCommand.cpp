@@ -13,6 +13,7 @@
 #include "platform/win/WinUser.h"
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/HostSession.h"
+#include "viewer/cli/ProblemReport.h"
 #include "viewer/cli/SdlDisplay.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/host/ViewCommands.h"
@@ -170,6 +171,12 @@ int runView(const std::vector<std::string>& arguments, const Options& options) {
     app.setAlertSink([&app](const AlertRecord& alert) {
         MessageBoxA(app.mainWindow(), alert.message.c_str(), "Orlenta",
                     MB_OK | (alert.iconType == 0 ? MB_ICONERROR : MB_ICONWARNING));
+    });
+    // Warnings have no terminal to go to here: a command that skipped or damaged images says so
+    // in a message box once it has ended.
+    app.setCommandProblemsSink([&app](const ProblemLog& log) {
+        MessageBoxA(app.mainWindow(), problemMessage(log).c_str(), "Orlenta",
+                    MB_OK | MB_ICONWARNING);
     });
     display->setMainWindow(app.mainWindow());
     if (!arguments.empty()) {

@@ -94,6 +94,11 @@ class HostApp {
     // Runs a menu item's command as a click would.
     enum class CommandResult { Done, Unavailable, Failed };
     CommandResult executeMenuItem(const std::string& name);
+    // Called when a menu command (not one inside another) has ended with problems recorded:
+    // a front end without a terminal shows them to the person.
+    void setCommandProblemsSink(std::function<void(const ProblemLog&)> sink) {
+        commandProblemsSink_ = std::move(sink);
+    }
 
     // Alerts.
     ASInt32 alert(const AlertRecord& alert);
@@ -188,6 +193,7 @@ class HostApp {
     std::vector<AlertRecord> alerts_;
     std::function<void(const AlertRecord&)> alertSink_;
     ProblemLog problems_;
+    std::function<void(const ProblemLog&)> commandProblemsSink_;
     bool countingDrawnImages_ = false;
     bool formsEntered_ = false;
     std::unordered_map<const pdf::Element*, int> attributeReads_;  // while forms are entered

@@ -113,13 +113,21 @@ HostApp::CommandResult HostApp::executeMenuItem(const std::string& name) {
     if (!problems_.recording()) {
         unreadableForms_.clear();  // a new command reports them again
     }
-    struct CommandScope {
-        ProblemLog& log;
-        explicit CommandScope(ProblemLog& l) : log(l) { log.beginCommand(); }
-        ~CommandScope() { log.endCommand(); }
-    } scope(problems_);
-    return guarded(name.c_str(), [&] { proc(item->executeData); }) ? CommandResult::Done
-                                                                   : CommandResult::Failed;
+    const bool outermost = !problems_.recording();
+    bool ran = false;
+    {
+        struct CommandScope {
+            ProblemLog& log;
+            explicit CommandScope(ProblemLog& l) : log(l) { log.beginCommand(); }
+            ~CommandScope() { log.endCommand(); }
+        } scope(problems_);
+        ran = guarded(name.c_str(), [&] { proc(item->executeData); });
+    }
+    // The log keeps the command's problems until the next command begins.
+    if (outermost && commandProblemsSink_ && !problems_.problems().empty()) {
+        commandProblemsSink_(problems_);
+    }
+    return ran ? CommandResult::Done : CommandResult::Failed;
 }
 
 }  // namespace viewer
