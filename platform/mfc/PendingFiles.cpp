@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+
 #include <atomic>
 #include <cstring>
 
@@ -13,11 +16,18 @@ constexpr int kSlots = 16;
 constexpr std::size_t kPathBytes = 4096;  // PATH_MAX, the terminating zero included
 
 // A slot is claimed (Filling) before its path is copied and published (Pending) after, so a
-// signal handler never reads a path being written.
-enum SlotState : int { kFree = 0, kFilling = 1, kPending = 2 };
+// signal handler never reads a path being written. Renaming marks a rename under way: the
+// handler learns whether it happened from whether the path is still there.
+enum SlotState : int { kFree = 0, kFilling = 1, kPending = 2, kRenaming = 3 };
+
+// Stands for "not counted" in Slot::countBefore.
+constexpr std::uint64_t kUncounted = ~std::uint64_t{0};
 
 struct Slot {
     std::atomic<int> state{kFree};
+    // CompletedFileCount as the rename began, for a file that counts: a handler finding the
+    // file renamed but the count unchanged adds it.
+    std::atomic<std::uint64_t> countBefore{kUncounted};
     char path[kPathBytes];
 };
 
@@ -52,14 +62,44 @@ void ForgetPendingFile(int slot) noexcept {
     }
 }
 
-void CountCompletedFile() noexcept {
-    completedFiles.fetch_add(1);
+int RenamePendingFile(int slot, const char* from, const char* to, bool counts) noexcept {
+    Slot* tracked = slot >= 0 && slot < kSlots ? &slots[slot] : nullptr;
+    if (tracked != nullptr) {
+        tracked->countBefore.store(counts ? completedFiles.load() : kUncounted);
+        tracked->state.store(kRenaming);
+    }
+    if (std::rename(from, to) != 0) {
+        const int error = errno;
+        if (tracked != nullptr) {
+            tracked->state.store(kPending);
+        }
+        return error;
+    }
+    if (counts) {
+        completedFiles.fetch_add(1);
+    }
+    if (tracked != nullptr) {
+        tracked->state.store(kFree);
+    }
+    return 0;
 }
 
 void RemovePendingFiles() noexcept {
     for (Slot& slot : slots) {
-        if (slot.state.load() == kPending) {
+        const int state = slot.state.load();
+        if (state == kPending) {
             ::unlink(slot.path);
+        } else if (state == kRenaming) {
+            // Gone means renamed into place, complete; counted unless the count is still the
+            // one from before the rename.
+            const int saved = errno;
+            const bool renamed = ::unlink(slot.path) != 0 && errno == ENOENT;
+            errno = saved;
+            const std::uint64_t before = slot.countBefore.load();
+            if (renamed && before != kUncounted && completedFiles.load() == before) {
+                completedFiles.fetch_add(1);
+            }
+            slot.state.store(kFree);
         }
     }
 }

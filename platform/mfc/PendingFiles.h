@@ -20,8 +20,10 @@ MFC_API std::uint64_t CompletedFileCount() noexcept;
 // forget it by, or -1 when it cannot be tracked (every slot taken, or the path too long): such a
 // file is written all the same, only an interruption would leave it behind.
 MFC_API int TrackPendingFile(const char* path) noexcept;
-// Stops tracking a slot from TrackPendingFile (the file was renamed into place or removed).
-// Ignores -1.
+// Stops tracking a slot from TrackPendingFile (the file was removed). Ignores -1.
 MFC_API void ForgetPendingFile(int slot) noexcept;
-// Adds one to CompletedFileCount.
-MFC_API void CountCompletedFile() noexcept;
+// Renames the file of slot (tracked as from, or -1) to to and, when it counts, adds one to
+// CompletedFileCount. Returns 0, or the error of rename: then the file is still tracked. A
+// handler that interrupts it and ends the process counts the file only if it was renamed,
+// without holding signals back.
+MFC_API int RenamePendingFile(int slot, const char* from, const char* to, bool counts) noexcept;

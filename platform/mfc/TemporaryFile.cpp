@@ -1,8 +1,7 @@
 #include "platform/mfc/TemporaryFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/random.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <ctime>
+#include <cstdint>
 
 #include "platform/mfc/PendingFiles.h"
 
@@ -19,25 +18,7 @@ namespace {
 // Longest name of one folder entry.
 constexpr std::size_t kNameMax = NAME_MAX;
 constexpr int kNameAttempts = 100;
-constexpr std::size_t kRandomChars = 6;
-
-// Holds back asynchronous signals while a file and its PendingFiles entry change together,
-// so that a handler never sees a temporary file that is not tracked, or a renamed one that
-// is not counted.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &previous_);
-    }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
-};
+constexpr std::size_t kUniqueChars = 6;
 
 std::string absoluteSystemPath(const std::string& path) {
     std::string result = path;
@@ -54,25 +35,31 @@ std::string absoluteSystemPath(const std::string& path) {
     return std::string(cwd) + "/" + result;
 }
 
-std::string randomChars() {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[kRandomChars] = {};
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        // No entropy yet: a counter with the process and the clock still makes names that
-        // differ, and O_EXCL settles any collision.
-        static std::atomic<unsigned long> counter{0};
-        unsigned long mix = counter.fetch_add(1) * 2654435761ul ^
-                            static_cast<unsigned long>(::getpid()) << 16 ^
-                            static_cast<unsigned long>(std::time(nullptr));
-        for (unsigned char& b : bytes) {
-            b = static_cast<unsigned char>(mix);
-            mix = mix >> 8 | mix << 56;
-        }
-    }
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::uint64_t kBase = sizeof kAlphabet - 1;
+constexpr std::uint64_t kNamesPerProcess = kBase * kBase * kBase;  // before they meet another pid's
+
+// The process id's share of the names, kept so that a name costs no system call; renewed in a
+// child after fork, which would otherwise make the parent's names.
+std::atomic<std::uint64_t> processPart{0};
+void renewProcessPart() {
+    processPart.store(static_cast<std::uint64_t>(::getpid()) * kNamesPerProcess);
+}
+
+// Six characters that differ for every file of this process (a counter) and, mostly, from those
+// of another process (the process id). O_EXCL settles any clash.
+std::string uniqueChars() {
+    static const bool renewed = [] {
+        renewProcessPart();
+        return ::pthread_atfork(nullptr, nullptr, renewProcessPart) == 0;
+    }();
+    (void)renewed;
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t value = processPart.load() + counter.fetch_add(1);
     std::string chars;
-    for (unsigned char b : bytes) {
-        chars.push_back(kAlphabet[b % (sizeof kAlphabet - 1)]);
+    for (std::size_t i = 0; i < kUniqueChars; ++i) {
+        chars.push_back(kAlphabet[value % kBase]);
+        value /= kBase;
     }
     return chars;
 }
@@ -120,29 +107,33 @@ bool CTemporaryFile::Create(const std::string& finalName, CFileException* error)
     if (base.empty()) {
         return fail(CFileException::badPath, EISDIR);
     }
-    // "." + base + "." + random + ".tmp" must fit in one folder entry.
-    const std::size_t room = kNameMax - (1 + 1 + kRandomChars + 4);
+    // "." + base + "." + unique + ".tmp" must fit in one folder entry.
+    const std::size_t room = kNameMax - (1 + 1 + kUniqueChars + 4);
     if (base.size() > room) {
         base.resize(room);
     }
 
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string candidate = folder + "." + base + "." + randomChars() + ".tmp";
-        SignalsHeld held;
+        temporaryPath_ = folder + "." + base + "." + uniqueChars() + ".tmp";
+        // Tracked before it exists, so that an interruption right after the open finds it
+        // without holding signals back. One before it finds nothing to remove, or, should the
+        // name clash, another run's file of that name, whose rename then fails loudly.
+        pendingSlot_ = TrackPendingFile(temporaryPath_.c_str());
         int fd;
         // Readable too: a writer may move bytes it has already written (run-length channels).
         do {
-            fd =
-                ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            fd = ::open(temporaryPath_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
         } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
             m_hFile = fd;
-            temporaryPath_ = candidate;
-            pendingSlot_ = TrackPendingFile(temporaryPath_.c_str());
             return true;
         }
-        if (errno != EEXIST) {
-            const int openError = errno;
+        const int openError = errno;
+        ForgetPendingFile(pendingSlot_);
+        pendingSlot_ = -1;
+        temporaryPath_.clear();
+        if (openError != EEXIST) {
             return fail(CFileException::OsErrorToCause(openError), openError);
         }
     }
@@ -159,23 +150,16 @@ void CTemporaryFile::CloseIntoPlace() {
         Discard();
         throw;
     }
-    int osError = 0;
-    if (irreplaceable(finalPath_, osError)) {
-        Discard();
-        throw CFileException(CFileException::accessDenied, osError, m_strFileName);
-    }
-    SignalsHeld held;
-    if (::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
-        osError = errno;
+    // What Create found at the final name was checked there; a folder put there since is
+    // refused by rename itself.
+    const int osError = RenamePendingFile(pendingSlot_, temporaryPath_.c_str(), finalPath_.c_str(),
+                                          countsAsOutput_);
+    if (osError != 0) {
         Discard();
         throwLastError(osError);
     }
-    ForgetPendingFile(pendingSlot_);
     pendingSlot_ = -1;
     temporaryPath_.clear();
-    if (countsAsOutput_) {
-        CountCompletedFile();
-    }
 }
 
 void CTemporaryFile::Discard() noexcept {

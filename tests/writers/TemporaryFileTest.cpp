@@ -130,6 +130,32 @@ TEST(CTemporaryFile, AFolderOrADeviceUnderTheFinalNameIsNeverReplaced) {
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"taken"});
 }
 
+TEST(CTemporaryFile, AFolderMadeAtTheFinalNameWhileWritingIsKeptAndTheFileRemoved) {
+    ScratchDir dir;
+    for (const std::string name : {"empty", "full"}) {
+        const std::uint64_t completed = CompletedFileCount();
+        CTemporaryFile file;
+        ASSERT_TRUE(file.Create(dir.file(name))) << name;
+        file.Write("abc", 3);
+        fs::create_directory(dir.path() / name);
+        if (name == "full") {
+            std::ofstream(dir.path() / name / "inside") << "keep";
+        }
+        try {
+            file.CloseIntoPlace();
+            ADD_FAILURE() << name << " was replaced";
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_cause, CFileException::accessDenied) << name;
+            EXPECT_EQ(error.m_lOsError, EISDIR) << name;
+        }
+        EXPECT_TRUE(file.GetTemporaryPath().empty()) << name;
+        EXPECT_EQ(CompletedFileCount(), completed) << name;
+    }
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"empty", "full"}));
+    EXPECT_EQ(readFile((dir.path() / "full" / "inside").string()),
+              (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+}
+
 TEST(CTemporaryFile, AMissingFolderFailsAtCreateAndAtTheFirstWrite) {
     ScratchDir dir;
     CTemporaryFile file;
