@@ -18,21 +18,21 @@ using testsupport::PdfBuilder;
 using testsupport::resources;
 
 ImageSpec gray(int size) {
-    ImageSpec spec;
-    spec.width = spec.height = size;
-    spec.samples.assign(static_cast<std::size_t>(size) * size, 0x80);
-    spec.encoding = testsupport::Encoding::Flate;
-    return spec;
+    ImageSpec recipe;
+    recipe.width = recipe.height = size;
+    recipe.samples.assign(static_cast<std::size_t>(size) * size, 0x80);
+    recipe.encoding = testsupport::Encoding::Flate;
+    return recipe;
 }
 
 // 2 x 1 RGB: red, then blue.
 ImageSpec redBlue() {
-    ImageSpec spec;
-    spec.width = 2;
-    spec.colorSpace = "/DeviceRGB";
-    spec.components = 3;
-    spec.samples = {255, 0, 0, 0, 0, 255};
-    return spec;
+    ImageSpec recipe;
+    recipe.width = 2;
+    recipe.colorSpace = "/DeviceRGB";
+    recipe.components = 3;
+    recipe.samples = {255, 0, 0, 0, 0, 255};
+    return recipe;
 }
 
 int objectNumber(const std::string& ref) {

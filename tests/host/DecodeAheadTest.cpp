@@ -23,24 +23,24 @@ using testsupport::RealHost;
 using testsupport::TempDir;
 
 ImageSpec noise(int width, int height, int components, Encoding encoding) {
-    ImageSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.components = components;
-    spec.colorSpace = components == 1   ? "/DeviceGray"
-                      : components == 3 ? "/DeviceRGB"
-                                        : "/DeviceCMYK";
-    spec.encoding = encoding;
+    ImageSpec recipe;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.components = components;
+    recipe.colorSpace = components == 1   ? "/DeviceGray"
+                        : components == 3 ? "/DeviceRGB"
+                                          : "/DeviceCMYK";
+    recipe.encoding = encoding;
     const std::size_t n = static_cast<std::size_t>(width) * height * components;
-    spec.samples.resize(n);
+    recipe.samples.resize(n);
     // Noise: Flate keeps it about as long as it is, so a cut at a third of the data leaves
     // about a third of the samples.
     std::uint32_t state = 12345;
     for (std::size_t i = 0; i < n; ++i) {
         state = state * 1103515245u + 12345u;
-        spec.samples[i] = static_cast<std::uint8_t>(state >> 23);
+        recipe.samples[i] = static_cast<std::uint8_t>(state >> 23);
     }
-    return spec;
+    return recipe;
 }
 
 std::string drawAll(int count) {

@@ -19,9 +19,9 @@ std::unique_ptr<viewer::pdf::PageContent> page(PdfBuilder& pdf, const testsuppor
 }
 
 std::string grayImage(PdfBuilder& pdf) {
-    testsupport::ImageSpec spec;
-    spec.samples = {0x80};
-    return pdf.addImage(spec);
+    testsupport::ImageSpec recipe;
+    recipe.samples = {0x80};
+    return pdf.addImage(recipe);
 }
 
 TEST(ImageDraws, CountsDrawsInsideFormsAndInlineImagesApart) {
