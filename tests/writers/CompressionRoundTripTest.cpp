@@ -12,6 +12,7 @@
 #include "plugin/writers/TiffWriter.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
+#include "tests/support/SampleRows.h"
 #include "tests/support/Subprocess.h"
 
 namespace {
@@ -41,38 +42,8 @@ int sampleValue(const CompressCase& c, int p, int component) {
 }
 
 std::vector<std::uint8_t> packRows(const CompressCase& c) {
-    std::vector<std::uint8_t> out;
-    for (int y = 0; y < c.height; ++y) {
-        std::uint32_t acc = 0;
-        int accBits = 0;
-        for (int x = 0; x < c.width; ++x) {
-            for (int k = 0; k < c.components; ++k) {
-                acc =
-                    acc << c.bits | static_cast<std::uint32_t>(sampleValue(c, y * c.width + x, k));
-                accBits += c.bits;
-                while (accBits >= 8) {
-                    out.push_back(static_cast<std::uint8_t>(acc >> (accBits - 8)));
-                    accBits -= 8;
-                }
-            }
-        }
-        if (accBits > 0) {
-            out.push_back(static_cast<std::uint8_t>(acc << (8 - accBits)));
-        }
-    }
-    return out;
-}
-
-std::string hexString(const std::vector<std::vector<int>>& table) {
-    std::ostringstream s;
-    s << "<";
-    for (const auto& e : table) {
-        for (int v : e) {
-            s << "0123456789ABCDEF"[v >> 4] << "0123456789ABCDEF"[v & 15];
-        }
-    }
-    s << ">";
-    return s.str();
+    return testsupport::packSampleRows(c.width, c.height, c.components, c.bits,
+                                       [&](int p, int k) { return sampleValue(c, p, k); });
 }
 
 struct Output {
@@ -127,8 +98,8 @@ TEST_P(CompressedRoundTrip, EveryReaderSeesThePdfsSamples) {
     recipe.samples = packRows(c);
     recipe.colorSpace = c.colorSpace;
     if (auto at = recipe.colorSpace.find("$TABLE"); at != std::string::npos) {
-        recipe.colorSpace.replace(at, 6,
-                                  std::to_string(c.table.size() - 1) + " " + hexString(c.table));
+        recipe.colorSpace.replace(
+            at, 6, std::to_string(c.table.size() - 1) + " " + testsupport::pdfHexString(c.table));
     }
     if (auto at = recipe.colorSpace.find("$TINT2"); at != std::string::npos) {
         recipe.colorSpace.replace(at, 6,

@@ -16,6 +16,7 @@
 #include "tests/support/IccFixtures.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
+#include "tests/support/SampleRows.h"
 #include "tests/support/Subprocess.h"
 
 using testsupport::IccFixture;
@@ -57,16 +58,9 @@ int sample(const IccCase& c, int p, int k) {
     return (p * 53 + k * 97 + 11) % 256;
 }
 
+// "hival <entries>" of an Indexed space.
 std::string hexTable(const std::vector<std::vector<int>>& table) {
-    std::ostringstream s;
-    s << (table.size() - 1) << " <";
-    for (const auto& e : table) {
-        for (int v : e) {
-            s << "0123456789ABCDEF"[v >> 4] << "0123456789ABCDEF"[v & 15];
-        }
-    }
-    s << ">";
-    return s.str();
+    return std::to_string(table.size() - 1) + " " + testsupport::pdfHexString(table);
 }
 
 std::string profileStream(testsupport::PdfBuilder& pdf, const IccCase& c, std::string& bytes) {

@@ -10,6 +10,7 @@
 #include "plugin/writers/TiffWriter.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
+#include "tests/support/SampleRows.h"
 #include "tests/support/Subprocess.h"
 
 using testsupport::Encoding;
@@ -42,37 +43,8 @@ int sampleValue(const ModelCase& c, int p, int component) {
 }
 
 std::vector<std::uint8_t> packRows(const ModelCase& c) {
-    std::vector<std::uint8_t> out;
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint32_t acc = 0;
-        int accBits = 0;
-        for (int x = 0; x < kWidth; ++x) {
-            for (int k = 0; k < c.components; ++k) {
-                acc = acc << c.bits | static_cast<std::uint32_t>(sampleValue(c, y * kWidth + x, k));
-                accBits += c.bits;
-                while (accBits >= 8) {
-                    out.push_back(static_cast<std::uint8_t>(acc >> (accBits - 8)));
-                    accBits -= 8;
-                }
-            }
-        }
-        if (accBits > 0) {
-            out.push_back(static_cast<std::uint8_t>(acc << (8 - accBits)));
-        }
-    }
-    return out;
-}
-
-std::string hexString(const std::vector<std::vector<int>>& table) {
-    std::ostringstream s;
-    s << "<";
-    for (const auto& e : table) {
-        for (int v : e) {
-            s << "0123456789ABCDEF"[v >> 4] << "0123456789ABCDEF"[v & 15];
-        }
-    }
-    s << ">";
-    return s.str();
+    return testsupport::packSampleRows(kWidth, kHeight, c.components, c.bits,
+                                       [&](int p, int k) { return sampleValue(c, p, k); });
 }
 
 std::string resolveColorSpace(testsupport::PdfBuilder& pdf, const ModelCase& c) {
@@ -84,7 +56,8 @@ std::string resolveColorSpace(testsupport::PdfBuilder& pdf, const ModelCase& c) 
         }
     }
     if (auto at = space.find("$TABLE"); at != std::string::npos) {
-        space.replace(at, 6, std::to_string(c.table.size() - 1) + " " + hexString(c.table));
+        space.replace(
+            at, 6, std::to_string(c.table.size() - 1) + " " + testsupport::pdfHexString(c.table));
     }
     if (auto at = space.find("$TINT2"); at != std::string::npos) {
         space.replace(at, 6,
