@@ -259,4 +259,43 @@ TEST(CommandLineTable, SeveralDocumentsGiveTheWorstStatusInTheDocumentedOrder) {
     EXPECT_EQ(viewer::cli::worstStatus(0, 139), 139) << "a crash is not success";
 }
 
+TEST(CommandLineTable, DocumentsSideBySideShareTheDefaultDecodingAhead) {
+    // The test variants set the worker count in the environment; this is about the defaults.
+    const char* variable = std::getenv("ORLENTA_DECODE_WORKERS");
+    const std::string saved = variable != nullptr ? variable : "";
+    ::unsetenv("ORLENTA_DECODE_WORKERS");
+    using Args = std::vector<std::string>;
+    struct Case {
+        Args hostArguments;
+        int workers;
+        std::size_t sideBySide;
+        Args expected;
+    };
+    const Case cases[] = {
+        {{}, 8, 1, {}},
+        {{}, 8, 4, {"--decode-workers", "2", "--decode-pool-mb", "64"}},
+        {{}, 3, 8, {"--decode-workers", "1", "--decode-pool-mb", "32"}},
+        {{}, 8, 64, {"--decode-workers", "1", "--decode-pool-mb", "16"}},
+        {{}, 0, 2, {"--decode-pool-mb", "128"}},
+        {{"--decode-workers", "6"}, 6, 3, {"--decode-pool-mb", "85"}},
+        {{"--decode-pool-mb", "100"}, 8, 2, {"--decode-workers", "4"}},
+    };
+    for (const Case& c : cases) {
+        viewer::cli::Options global;
+        global.hostArguments = c.hostArguments;
+        global.host.decodeWorkers = c.workers;
+        EXPECT_EQ(viewer::cli::sharedDecodeArguments(global, c.sideBySide), c.expected)
+            << c.workers << " workers, " << c.sideBySide << " side by side";
+    }
+    ::setenv("ORLENTA_DECODE_WORKERS", "2", 1);
+    viewer::cli::Options global;
+    global.host.decodeWorkers = 2;
+    EXPECT_EQ(viewer::cli::sharedDecodeArguments(global, 2), (Args{"--decode-pool-mb", "128"}));
+    if (variable != nullptr) {
+        ::setenv("ORLENTA_DECODE_WORKERS", saved.c_str(), 1);
+    } else {
+        ::unsetenv("ORLENTA_DECODE_WORKERS");
+    }
+}
+
 }  // namespace

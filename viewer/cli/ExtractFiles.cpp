@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -111,7 +113,35 @@ pid_t spawn(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     return failed == 0 ? pid : -1;
 }
 
+bool givenByHand(const Options& global, const std::string& option, const char* variable) {
+    const char* set = variable != nullptr ? std::getenv(variable) : nullptr;
+    return (set != nullptr && *set != '\0') ||
+           std::find(global.hostArguments.begin(), global.hostArguments.end(), option) !=
+               global.hostArguments.end();
+}
+
 }  // namespace
+
+std::vector<std::string> sharedDecodeArguments(const Options& global, std::size_t sideBySide) {
+    std::vector<std::string> args;
+    if (sideBySide < 2) {
+        return args;
+    }
+    const auto n = static_cast<std::uint64_t>(sideBySide);
+    if (global.host.decodeWorkers > 0 &&
+        !givenByHand(global, "--decode-workers", "ORLENTA_DECODE_WORKERS")) {
+        const auto share =
+            std::max<std::uint64_t>(1, static_cast<std::uint64_t>(global.host.decodeWorkers) / n);
+        args.insert(args.end(), {"--decode-workers", std::to_string(share)});
+    }
+    if (!givenByHand(global, "--decode-pool-mb", nullptr)) {
+        constexpr std::uint64_t kSmallestPoolMb = 16;
+        const std::uint64_t share =
+            std::max<std::uint64_t>(kSmallestPoolMb, (global.host.decodePoolBytes >> 20) / n);
+        args.insert(args.end(), {"--decode-pool-mb", std::to_string(share)});
+    }
+    return args;
+}
 
 int worstStatus(int a, int b) {
     return rank(b) > rank(a) ? b : a;
@@ -139,6 +169,8 @@ int runExtractFiles(const ExtractOptions& o, const Options& global) {
     int status = kExitWritten;
     unsigned long long total = 0;
     std::size_t next = 0, shown = 0, active = 0;
+    const std::vector<std::string> decodeShare = sharedDecodeArguments(
+        global, parallel ? std::min(o.files.size(), static_cast<std::size_t>(o.jobs)) : 1);
     while (shown < jobs.size()) {
         while (!interruptedBy && active < static_cast<std::size_t>(o.jobs) && next < jobs.size()) {
             Job& job = jobs[next++];
@@ -150,6 +182,7 @@ int runExtractFiles(const ExtractOptions& o, const Options& global) {
             }
             std::vector<std::string> args = {self};
             args.insert(args.end(), global.hostArguments.begin(), global.hostArguments.end());
+            args.insert(args.end(), decodeShare.begin(), decodeShare.end());
             args.push_back("extract");
             ExtractOptions one = o;
             one.noProgress = o.noProgress || parallel;

@@ -73,6 +73,7 @@ Decoding ahead (the plug-in reads images the workers have already decoded):
                             at most 8; 0 decodes each image only when it is read)
   --decode-pool-mb M        decoded samples held ahead at once, in MB (default 256); a
                             larger image is decoded only when it is read
+With -j N the runs share the default workers and pool.
 )";
 
 namespace {
