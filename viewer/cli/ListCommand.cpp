@@ -157,7 +157,8 @@ int runList(const ListOptions& o, const Options& global) {
     tool.stretchToScreenBottom();
     std::vector<ImageListing> rows;
     int status = kExitWritten;
-    for (int page = o.from; page <= last; ++page) {
+    // A row that cannot be read ends the listing; the rows read before it are still listed.
+    for (int page = o.from; page <= last && status != kExitSaveFailed; ++page) {
         app.goToPage(page - 1);
         tool.tick();
         // The elements the plug-in holds for its rows, when it holds them, else the same
@@ -185,7 +186,8 @@ int runList(const ListOptions& o, const Options& global) {
             // Row 0 is selected when the panel fills; clicking it again would post nothing.
             if (k > 0 && !tool.clickRow(k)) {
                 std::fprintf(stderr, "orlenta: page %d: row %d cannot be selected\n", page, k + 1);
-                return kExitSaveFailed;
+                status = kExitSaveFailed;
+                break;
             }
             ImageListing r;
             r.page = page;
@@ -193,7 +195,8 @@ int runList(const ListOptions& o, const Options& global) {
             InfoTexts info;
             if (!tool.readInfo(info)) {
                 std::fprintf(stderr, "orlenta: the tool window's info strip cannot be read\n");
-                return kExitSaveFailed;
+                status = kExitSaveFailed;
+                break;
             }
             r.widthText = info.width;
             r.heightText = info.height;
