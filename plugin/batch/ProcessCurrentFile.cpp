@@ -138,6 +138,14 @@ bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFold
     const int imageWidth = digitCount(static_cast<std::int64_t>(images.size()));
     std::string folder = docFolder;
     bool subfolderMade = false;
+    // A page folder this page made and put nothing in (every image skipped) goes again.
+    std::string madeFolder;
+    bool written = false;
+    auto removeUnusedFolder = [&] {
+        if (!written && !madeFolder.empty()) {
+            RemoveDirectoryA(madeFolder.c_str());
+        }
+    };
 
     for (std::size_t j = 0; j < images.size(); ++j) {
         const int imageNumber = static_cast<int>(j) + 1;
@@ -152,7 +160,9 @@ bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFold
         }
         if (s.makeSubfolders == 1 && !subfolderMade) {
             folder += pagePrefix(pageNumber, pageWidth);
-            CreateDirectoryA(folder.c_str(), nullptr);
+            if (CreateDirectoryA(folder.c_str(), nullptr)) {
+                madeFolder = folder;
+            }
             folder += "\\";
             subfolderMade = true;
         }
@@ -160,10 +170,13 @@ bool processPage(PDDoc doc, int index, int pageWidth, const std::string& docFold
             imageFileName(folder, pageNumber, pageWidth, imageNumber, imageWidth, s.outputFormat);
         const std::optional<SaveResult> result = saveImage(image, name);
         if (result && *result != 0) {
+            removeUnusedFolder();
             reportSaveError(*result);
             return false;
         }
+        written = written || result.has_value();
     }
+    removeUnusedFolder();
     return true;
 }
 

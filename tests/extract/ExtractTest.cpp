@@ -216,4 +216,28 @@ TEST(Extract, AnImageThatDoesNotDecodeIsSkippedWithAWarningAndTheRunGoesOn) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("out/bad.pdf/Page-2_Image-3.tif")));
 }
 
+TEST(Extract, APageWhoseEveryImageIsSkippedLeavesNoFolder) {
+    testsupport::TempDir dir;
+    testsupport::PdfBuilder pdf;
+    testsupport::ImageSpec good;
+    good.width = 2;
+    good.height = 2;
+    good.samples = {0, 64, 128, 255};
+    std::string goodRef = pdf.addImage(good);
+    std::string bad = pdf.addStream(
+        "<< /Type /XObject /Subtype /Image /Width 70 /Height 76 /ColorSpace /DeviceRGB "
+        "/BitsPerComponent 8 /Filter /DCTDecode /Length 4 >>",
+        std::string("\x01\x02\x03\x04", 4));
+    pdf.addPage("q 20 0 0 20 0 0 cm /B Do Q", testsupport::resources({{"B", bad}}));
+    pdf.addPage("q 20 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", goodRef}}));
+    pdf.save(dir.file("bad.pdf"));
+
+    auto r = testsupport::runProcess({ORLENTA_EXE, "extract", dir.file("bad.pdf").string(), "-o",
+                                      dir.file("out").string(), "--config-dir",
+                                      dir.file("config").string(), "--subfolders"});
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out/bad.pdf/Page-2/Page-2_Image-1.tif")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out/bad.pdf/Page-1"))) << r.out << r.err;
+}
+
 }  // namespace
