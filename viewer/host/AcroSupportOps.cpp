@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
@@ -77,6 +78,10 @@ ASSize_t ASStmRead(char* buffer, ASSize_t itemSize, ASSize_t itemCount, ASStm st
     ASSize_t got = 0;
     try {
         got = stream->samples->read(reinterpret_cast<std::uint8_t*>(buffer), wanted);
+    } catch (const std::bad_alloc&) {
+        const char* reason = "its data need more memory than there is";
+        HostApp::instance().imageProblem(stream->image, ProblemRecord::Kind::Skipped, reason);
+        throw ASException(kASErrOutOfMemory, reason);
     } catch (const std::exception& e) {
         // The plug-in skips the image: say why.
         const std::string reason =

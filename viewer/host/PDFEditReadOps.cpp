@@ -9,6 +9,7 @@
 #include "sdk/HostException.h"
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
+#include "viewer/host/RecordedFailures.h"
 #include "viewer/pdf/ContentWalker.h"
 #include "viewer/pdf/IccProfileSource.h"
 #include "viewer/pdf/ImageReader.h"
@@ -83,19 +84,7 @@ auto reportedFor(PDEObject image, F&& f) {
             e, mask ? ProblemRecord::Kind::Damaged : ProblemRecord::Kind::Skipped,
             mask ? reason + "; the file has no alpha channel" : reason);
     };
-    try {
-        return f();
-    } catch (const ASException& e) {
-        skipped(e.what());
-        throw;
-    } catch (const pdf::PdfError& e) {
-        skipped(e.what());
-        throw ASException(kASErrBadPDF, e.what());
-    } catch (const std::bad_alloc&) {
-        const char* reason = "its data need more memory than there is";
-        skipped(reason);
-        throw ASException(kASErrOutOfMemory, reason);
-    }
+    return recordingFailures(f, skipped, "its data need more memory than there is");
 }
 
 void readAttrs(const pdf::ImageElement& img, PDEImageAttrs* attrs, ASUns32 attrsSize) {
@@ -237,24 +226,16 @@ PDEContent PDEFormGetContent(PDEForm form) {
                                         "a form it draws cannot be read: " + reason);
     };
     HostApp::instance().noteFormEntered();
-    try {
-        const bool walked = pdf::walkedFormContent(f) != nullptr;
-        PDEContent content = toHandle(&pdf::formContent(f));
-        if (!walked) {
-            HostApp::instance().noteFormWalked();
-        }
-        return content;
-    } catch (const pdf::PdfLimitError& e) {
-        skipped(e.what());
-        throw ASException(kASErrTooLarge, e.what());
-    } catch (const pdf::PdfError& e) {
-        skipped(e.what());
-        throw ASException(kASErrBadPDF, e.what());
-    } catch (const std::bad_alloc&) {
-        const char* reason = "its content needs more memory than there is";
-        skipped(reason);
-        throw ASException(kASErrOutOfMemory, reason);
-    }
+    return recordingFailures(
+        [&] {
+            const bool walked = pdf::walkedFormContent(f) != nullptr;
+            PDEContent content = toHandle(&pdf::formContent(f));
+            if (!walked) {
+                HostApp::instance().noteFormWalked();
+            }
+            return content;
+        },
+        skipped, "its content needs more memory than there is");
 }
 
 void PDEFormGetMatrix(PDEForm form, ASFixedMatrix* matrix) {

@@ -7,6 +7,7 @@
 #include "viewer/host/HostApp.h"
 #include "viewer/host/HostOps.h"
 #include "viewer/host/ImagePosition.h"
+#include "viewer/host/RecordedFailures.h"
 
 namespace viewer::hostops {
 
@@ -131,16 +132,11 @@ PDEContent PDPageAcquirePDEContent(PDPage page, ExtensionID) {
     const bool contentRead = !page->content;
     if (!page->content) {
         // A page whose content cannot be read is skipped by the plug-in: say why.
-        try {
-            page->content = translated([&] { return page->doc->pdf->loadContent(page->index); });
-        } catch (const ASException& e) {
-            HostApp::instance().pageProblem(page->index, e.what());
-            throw;
-        } catch (const std::bad_alloc&) {
-            const char* reason = "its content needs more memory than there is";
-            HostApp::instance().pageProblem(page->index, reason);
-            throw ASException(kASErrOutOfMemory, reason);
-        }
+        page->content = recordingFailures([&] { return page->doc->pdf->loadContent(page->index); },
+                                          [&](const std::string& reason) {
+                                              HostApp::instance().pageProblem(page->index, reason);
+                                          },
+                                          "its content needs more memory than there is");
     }
     ++page->contentRefs;
     decodeAheadFrom(*page, contentRead);
