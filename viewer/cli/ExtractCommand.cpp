@@ -35,33 +35,19 @@ struct LeftOutOptions {
 // What a person answering the dialogs for these options would do.
 void queueAnswers(const ExtractOptions& o, const std::string& folder, int lastPage, Script& script,
                   LeftOutOptions& shown) {
-    script.waitForWindow(kPageRangeCaption);
-    script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
-    if (o.littleEndian) {
-        script.step("set the byte order", setByteOrder(*o.littleEndian));
-    }
+    DialogPreferences wanted;
     if (o.format) {
-        script.choose(kPrefsFormat,
-                      *o.format == ExtractOptions::Format::Tiff ? "TIFF 6.0" : "Adobe Photoshop");
+        wanted.psd = *o.format == ExtractOptions::Format::Psd;
     }
-    if (o.thumbnail) {
-        script.step("set Thumbnail", setCheck(kPrefsThumbnail, *o.thumbnail));
-    }
-    if (o.subfolders) {
-        script.step("set Make Subfolders", setCheck(kPrefsSubfolders, *o.subfolders));
-    }
-    if (o.forms) {
-        script.step("set Images in Forms", setCheck(kPrefsForms, *o.forms));
-    }
-    if (o.inlineImages) {
-        script.step("set Inline Images", setCheck(kPrefsInline, *o.inlineImages));
-    }
-    script.readCheck(kPrefsForms, &shown.forms).readCheck(kPrefsInline, &shown.inlineImages);
-    script.click(kPrefsBrowse)
-        .waitForWindow(kFolderBrowserCaption)
-        .replaceText(kFolderBrowserEditId, folder)
-        .click(kOk)
-        .waitForWindow(kPreferencesCaption)
+    wanted.littleEndian = o.littleEndian;
+    wanted.thumbnail = o.thumbnail;
+    wanted.subfolders = o.subfolders;
+    wanted.forms = o.forms;
+    wanted.inlineImages = o.inlineImages;
+    wanted.folder = folder;
+    queuePreferenceChanges(wanted, script);
+    script.readCheck(kPrefsForms, &shown.forms)
+        .readCheck(kPrefsInline, &shown.inlineImages)
         .click(kOk)
         .waitForWindow(kPageRangeCaption);
     switch (o.range) {

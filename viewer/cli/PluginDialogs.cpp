@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/win/WinShell.h"
+
 namespace viewer::cli {
 
 // A step that sets a check box to the wanted state by clicking it when it differs.
@@ -45,6 +47,36 @@ Script::StepFn setByteOrder(bool littleEndian) {
         }
         return Script::Result::Done;
     };
+}
+
+void queuePreferenceChanges(const DialogPreferences& wanted, Script& script) {
+    script.waitForWindow(kPageRangeCaption);
+    script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
+    if (wanted.littleEndian) {
+        script.step("set the byte order", setByteOrder(*wanted.littleEndian));
+    }
+    if (wanted.psd) {
+        script.choose(kPrefsFormat, *wanted.psd ? "Adobe Photoshop" : "TIFF 6.0");
+    }
+    if (wanted.thumbnail) {
+        script.step("set Thumbnail", setCheck(kPrefsThumbnail, *wanted.thumbnail));
+    }
+    if (wanted.subfolders) {
+        script.step("set Make Subfolders", setCheck(kPrefsSubfolders, *wanted.subfolders));
+    }
+    if (wanted.forms) {
+        script.step("set Images in Forms", setCheck(kPrefsForms, *wanted.forms));
+    }
+    if (wanted.inlineImages) {
+        script.step("set Inline Images", setCheck(kPrefsInline, *wanted.inlineImages));
+    }
+    if (wanted.folder) {
+        script.click(kPrefsBrowse)
+            .waitForWindow(kFolderBrowserCaption)
+            .replaceText(kFolderBrowserEditId, *wanted.folder)
+            .click(kOk)
+            .waitForWindow(kPreferencesCaption);
+    }
 }
 
 }  // namespace viewer::cli

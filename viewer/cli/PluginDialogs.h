@@ -2,6 +2,9 @@
 // captions, control identifiers and the steps a person takes in them.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/win/ScriptedUser.h"
 #include "platform/win/WinMessages.h"
 
@@ -24,5 +27,21 @@ inline constexpr const char kFolderErrorHeading[] = "Cannot create the folder ";
 Script::StepFn setCheck(int id, bool on);
 // A step that sets the TIFF byte order, whatever format is chosen.
 Script::StepFn setByteOrder(bool littleEndian);
+
+// What the preferences dialog is to be changed to; what is not set stays as stored.
+struct DialogPreferences {
+    std::optional<bool> psd;
+    std::optional<bool> littleEndian;
+    std::optional<bool> thumbnail;
+    std::optional<bool> subfolders;
+    std::optional<bool> forms;
+    std::optional<bool> inlineImages;
+    std::optional<std::string> folder;  // chosen through the folder browser
+};
+
+// Queues what a person does to get there: waits for the page range dialog, opens the
+// preferences dialog from it with "Options..." and makes the changes. The preferences dialog is
+// then still open, for the caller to read and close.
+void queuePreferenceChanges(const DialogPreferences& wanted, Script& script);
 
 }  // namespace viewer::cli

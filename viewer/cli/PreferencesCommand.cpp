@@ -195,33 +195,9 @@ Script::StepFn readSelection(int id, int* out) {
 }
 
 void queue(const Changes& c, Shown& shown, Script& script) {
-    script.waitForWindow(kPageRangeCaption);
-    script.click(kPageRangeOptions).waitForWindow(kPreferencesCaption);
-    if (c.littleEndian) {
-        script.step("set the byte order", setByteOrder(*c.littleEndian));
-    }
-    if (c.psd) {
-        script.choose(kPrefsFormat, *c.psd ? "Adobe Photoshop" : "TIFF 6.0");
-    }
-    if (c.thumbnail) {
-        script.step("set Thumbnail", setCheck(kPrefsThumbnail, *c.thumbnail));
-    }
-    if (c.subfolders) {
-        script.step("set Make Subfolders", setCheck(kPrefsSubfolders, *c.subfolders));
-    }
-    if (c.forms) {
-        script.step("set Images in Forms", setCheck(kPrefsForms, *c.forms));
-    }
-    if (c.inlineImages) {
-        script.step("set Inline Images", setCheck(kPrefsInline, *c.inlineImages));
-    }
-    if (c.output) {
-        script.click(kPrefsBrowse)
-            .waitForWindow(kFolderBrowserCaption)
-            .replaceText(kFolderBrowserEditId, *c.output)
-            .click(kOk)
-            .waitForWindow(kPreferencesCaption);
-    }
+    queuePreferenceChanges(
+        {c.psd, c.littleEndian, c.thumbnail, c.subfolders, c.forms, c.inlineImages, c.output},
+        script);
     script.readText(kPrefsFolder, &shown.folder)
         .step("read the format", readSelection(kPrefsFormat, &shown.format))
         .readCheck(kPrefsThumbnail, &shown.thumbnail)
