@@ -174,19 +174,28 @@ TEST(Extract, UsageAndDocumentErrors) {
 
 namespace {
 
-TEST(Extract, AnImageThatDoesNotDecodeIsSkippedWithAWarningAndTheRunGoesOn) {
-    testsupport::TempDir dir;
-    testsupport::PdfBuilder pdf;
+testsupport::ImageSpec smallGray() {
     testsupport::ImageSpec good;
     good.width = 2;
     good.height = 2;
     good.samples = {0, 64, 128, 255};
-    std::string goodRef = pdf.addImage(good);
-    // A JPEG claimed over four bytes that are not one.
-    std::string bad = pdf.addStream(
+    return good;
+}
+
+// A JPEG claimed over four bytes that are not one.
+std::string addUndecodableJpeg(testsupport::PdfBuilder& pdf) {
+    return pdf.addStream(
         "<< /Type /XObject /Subtype /Image /Width 7300 /Height 7600 /ColorSpace /DeviceRGB "
         "/BitsPerComponent 8 /Filter /DCTDecode /Length 4 >>",
         std::string("\x01\x02\x03\x04", 4));
+}
+
+TEST(Extract, AnImageThatDoesNotDecodeIsSkippedWithAWarningAndTheRunGoesOn) {
+    testsupport::TempDir dir;
+    testsupport::PdfBuilder pdf;
+    const testsupport::ImageSpec good = smallGray();
+    std::string goodRef = pdf.addImage(good);
+    std::string bad = addUndecodableJpeg(pdf);
     pdf.addPage("q 20 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", goodRef}}));
     // Page 2: an inline image, a good one, then the bad one inside marked content: image 3.
     pdf.addPage("q 9 0 0 9 0 0 cm " + testsupport::inlineImage(good) +
@@ -219,15 +228,8 @@ TEST(Extract, AnImageThatDoesNotDecodeIsSkippedWithAWarningAndTheRunGoesOn) {
 TEST(Extract, APageWhoseEveryImageIsSkippedLeavesNoFolder) {
     testsupport::TempDir dir;
     testsupport::PdfBuilder pdf;
-    testsupport::ImageSpec good;
-    good.width = 2;
-    good.height = 2;
-    good.samples = {0, 64, 128, 255};
-    std::string goodRef = pdf.addImage(good);
-    std::string bad = pdf.addStream(
-        "<< /Type /XObject /Subtype /Image /Width 70 /Height 76 /ColorSpace /DeviceRGB "
-        "/BitsPerComponent 8 /Filter /DCTDecode /Length 4 >>",
-        std::string("\x01\x02\x03\x04", 4));
+    std::string goodRef = pdf.addImage(smallGray());
+    std::string bad = addUndecodableJpeg(pdf);
     pdf.addPage("q 20 0 0 20 0 0 cm /B Do Q", testsupport::resources({{"B", bad}}));
     pdf.addPage("q 20 0 0 20 0 0 cm /A Do Q", testsupport::resources({{"A", goodRef}}));
     pdf.save(dir.file("bad.pdf"));

@@ -54,14 +54,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Changes {
-    std::optional<std::string> output;
-    std::optional<bool> psd;
-    std::optional<bool> littleEndian;
-    std::optional<bool> thumbnail;
-    std::optional<bool> subfolders;
-    std::optional<bool> forms;
-    std::optional<bool> inlineImages;
+// The dialog's own changes (the output folder among them), and the rest.
+struct Changes : DialogPreferences {
     std::optional<bool> icc;  // stored as entries of the file: the dialog has no box for them
     std::optional<bool> alpha;
     std::optional<std::string> compress;
@@ -70,7 +64,7 @@ struct Changes {
     bool help = false;
 
     bool any() const {
-        return output || psd || littleEndian || thumbnail || subfolders || forms || inlineImages ||
+        return folder || psd || littleEndian || thumbnail || subfolders || forms || inlineImages ||
                icc || alpha || compress;
     }
 };
@@ -150,12 +144,12 @@ std::optional<Changes> parse(const std::vector<std::string>& args, std::string& 
             } else if (a == "--config-dir") {
                 c.configDir = fs::absolute(*v).string();
             } else {
-                c.output = fs::absolute(*v).lexically_normal().string();
-                if (c.output->size() > 1 && c.output->back() == '/') {
-                    c.output->pop_back();
+                c.folder = fs::absolute(*v).lexically_normal().string();
+                if (c.folder->size() > 1 && c.folder->back() == '/') {
+                    c.folder->pop_back();
                 }
-                if (c.output->find('\\') != std::string::npos) {
-                    error = "the output folder's path cannot hold a \\: " + *c.output;
+                if (c.folder->find('\\') != std::string::npos) {
+                    error = "the output folder's path cannot hold a \\: " + *c.folder;
                     return std::nullopt;
                 }
             }
@@ -195,9 +189,7 @@ Script::StepFn readSelection(int id, int* out) {
 }
 
 void queue(const Changes& c, Shown& shown, Script& script) {
-    queuePreferenceChanges(
-        {c.psd, c.littleEndian, c.thumbnail, c.subfolders, c.forms, c.inlineImages, c.output},
-        script);
+    queuePreferenceChanges(c, script);
     script.readText(kPrefsFolder, &shown.folder)
         .step("read the format", readSelection(kPrefsFormat, &shown.format))
         .readCheck(kPrefsThumbnail, &shown.thumbnail)
