@@ -129,8 +129,44 @@ struct DecodeAhead::Shared {
         return kImagesPerWorker * static_cast<std::size_t>(options.workers);
     }
 
+    // Buffers of finished jobs, kept for the next jobs of the same size: documents repeat their
+    // image sizes, and freeing and allocating again costs the reader more than copying the
+    // bytes (the heap is trimmed and grown back, and every core's TLB is flushed each time).
+    // They count against the pool, beside the bytes the jobs hold.
+    struct Spare {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::uint64_t size;
+    };
+    std::deque<Spare> spares;
+    std::uint64_t spareBytes = 0;
+
+    // Frees kept buffers, oldest first, until `wanted` more pool bytes fit. Under the mutex.
+    void makeRoom(std::uint64_t wanted) {
+        while (!spares.empty() && reserved + spareBytes + wanted > options.poolBytes) {
+            spareBytes -= spares.front().size;
+            spares.pop_front();
+        }
+    }
+
+    // A kept buffer of exactly `size` bytes, or null. Under the mutex.
+    std::unique_ptr<std::uint8_t[]> takeSpare(std::uint64_t size) {
+        for (auto it = spares.begin(); it != spares.end(); ++it) {
+            if (it->size == size) {
+                std::unique_ptr<std::uint8_t[]> bytes = std::move(it->bytes);
+                spareBytes -= size;
+                spares.erase(it);
+                return bytes;
+            }
+        }
+        return nullptr;
+    }
+
     // Gives back the pool bytes of a job nobody reads any more. Under the mutex.
     void release(Job& job) {
+        if (job.bytes != nullptr && !stop && spares.size() < window()) {
+            spares.push_back({std::move(job.bytes), job.size});
+            spareBytes += job.size;
+        }
         job.bytes.reset();
         if (job.reserved) {
             reserved -= job.size;
@@ -234,6 +270,7 @@ struct DecodeAhead::Shared {
         ParsedObjects parsed;
         for (;;) {
             std::shared_ptr<Job> job;
+            std::unique_ptr<std::uint8_t[]> buffer;
             {
                 std::unique_lock lock(mutex);
                 work.wait(lock, [&] {
@@ -246,11 +283,13 @@ struct DecodeAhead::Shared {
                 job = queue.front();
                 queue.pop_front();
                 job->state = Job::State::Running;
+                buffer = takeSpare(job->size);
+                makeRoom(job->size);
                 reserved += job->size;
                 job->reserved = true;
                 ++running;
             }
-            decode(*job, doc);
+            decode(*job, doc, std::move(buffer));
             parsed.done(doc.get());  // this handle's table would grow with every image
             std::lock_guard lock(mutex);
             --running;
@@ -258,15 +297,17 @@ struct DecodeAhead::Shared {
         }
     }
 
-    void decode(Job& job, const DocumentRef& doc) {
+    // Decodes into `bytes` when given (a kept buffer of the job's size), else a new buffer.
+    void decode(Job& job, const DocumentRef& doc, std::unique_ptr<std::uint8_t[]> bytes) {
         const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
         auto refused = [&] { return memoryRefusalsOnThisThread() != refusalsBefore; };
-        std::unique_ptr<std::uint8_t[]> bytes;
         std::unique_ptr<SampleStream> samples;
         bool redo = false;
         std::string refusal;
         try {
-            bytes.reset(new std::uint8_t[job.size]);
+            if (bytes == nullptr) {
+                bytes.reset(new std::uint8_t[job.size]);
+            }
             samples = job.image.source->rebound(doc)->open(job.image);
         } catch (const PdfLimitError&) {
             redo = true;
