@@ -13,6 +13,7 @@
 #include "sdk/HostException.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
+#include "viewer/pdf/MemoryBudget.h"
 
 namespace {
 
@@ -259,6 +260,30 @@ TEST(DecodeAhead, APageReleasedUnreadCancelsItsImages) {
     // Page 3's image comes after the five of page 1 and the three of page 2.
     EXPECT_TRUE(bytes == direct.images[8].bytes);
     host.releasePage(second);
+}
+
+// The decoded bytes held ahead count against the memory budget like the rest of the PDF layer,
+// so that --max-memory-mb bounds them too.
+TEST(DecodeAhead, TheBytesHeldAheadAreChargedToTheMemoryBudget) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    writeDocument(pdf);
+    auto heldAfterSettling = [&](std::uint64_t poolBytes) {
+        viewer::HostConfig config = RealHost::quietConfig();
+        config.decodeWorkers = 2;
+        config.decodePoolBytes = poolBytes;
+        config.decodeAheadSmallest = 1;
+        RealHost host(pdf.string(), config);
+        RealHost::Page first = host.acquirePage(0);
+        host.app().activeDoc()->pdDoc.decodeAhead->settle();
+        const std::uint64_t held = viewer::pdf::memoryInUse();
+        host.releasePage(first);
+        return held;
+    };
+    const std::uint64_t small = heldAfterSettling(200 * 1024);
+    const std::uint64_t large = heldAfterSettling(256 * kMiB);
+    // The large pool holds page 1's 1.2 MB image decoded; the small one cannot.
+    EXPECT_GE(large, small + kMiB) << small << " " << large;
 }
 
 }  // namespace

@@ -132,18 +132,21 @@ struct DecodeAhead::Shared {
     // Buffers of finished jobs, kept for the next jobs of the same size: documents repeat their
     // image sizes, and freeing and allocating again costs the reader more than copying the
     // bytes (the heap is trimmed and grown back, and every core's TLB is flushed each time).
-    // They count against the pool, beside the bytes the jobs hold.
+    // They count against the pool, beside the bytes the jobs hold; both are charged to the
+    // memory budget.
     struct Spare {
         std::unique_ptr<std::uint8_t[]> bytes;
         std::uint64_t size;
     };
     std::deque<Spare> spares;
     std::uint64_t spareBytes = 0;
+    MemoryCharge charge;  // reserved + spareBytes
 
     // Frees kept buffers, oldest first, until `wanted` more pool bytes fit. Under the mutex.
     void makeRoom(std::uint64_t wanted) {
         while (!spares.empty() && reserved + spareBytes + wanted > options.poolBytes) {
             spareBytes -= spares.front().size;
+            charge.drop(spares.front().size);
             spares.pop_front();
         }
     }
@@ -163,13 +166,17 @@ struct DecodeAhead::Shared {
 
     // Gives back the pool bytes of a job nobody reads any more. Under the mutex.
     void release(Job& job) {
-        if (job.bytes != nullptr && !stop && spares.size() < window()) {
+        const bool kept = job.bytes != nullptr && job.reserved && !stop && spares.size() < window();
+        if (kept) {
             spares.push_back({std::move(job.bytes), job.size});
             spareBytes += job.size;
         }
         job.bytes.reset();
         if (job.reserved) {
             reserved -= job.size;
+            if (!kept) {
+                charge.drop(job.size);
+            }
             job.reserved = false;
             work.notify_all();
         }
@@ -284,7 +291,15 @@ struct DecodeAhead::Shared {
                 queue.pop_front();
                 job->state = Job::State::Running;
                 buffer = takeSpare(job->size);
-                makeRoom(job->size);
+                if (buffer == nullptr) {
+                    makeRoom(job->size);
+                    if (!charge.add(job->size)) {
+                        // The reader needs the budget more: it decodes the rest itself.
+                        job->state = Job::State::Queued;
+                        queue.push_front(job);
+                        return;
+                    }
+                }
                 reserved += job->size;
                 job->reserved = true;
                 ++running;

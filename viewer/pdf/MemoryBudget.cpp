@@ -1,5 +1,7 @@
 #include "viewer/pdf/MemoryBudget.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -146,6 +148,12 @@ bool MemoryCharge::add(std::uint64_t n) {
     }
     bytes_ += n;
     return true;
+}
+
+void MemoryCharge::drop(std::uint64_t n) {
+    n = std::min(n, bytes_);
+    unreserve(n);
+    bytes_ -= n;
 }
 
 }  // namespace viewer::pdf

@@ -31,6 +31,8 @@ class MemoryCharge {
 
     // Takes n more bytes; false (nothing taken, a refusal counted) when they are not there.
     bool add(std::uint64_t n);
+    // Gives back n of the bytes taken (all of them, when it holds fewer).
+    void drop(std::uint64_t n);
     std::uint64_t bytes() const { return bytes_; }
 
   private:
