@@ -145,7 +145,7 @@ Clip ClipOf(DeviceContext* dc) {
         }
         return c;
     }
-    c.surface = &TheDesktop().canvas;
+    c.surface = &LiveCanvas();
     c.region = dc->clip;
     return c;
 }

@@ -86,6 +86,9 @@ struct Desktop {
 Desktop& TheDesktop();
 // Builds the desktop on first use; the default size is 1280 x 1024.
 void EnsureDesktop();
+// The canvas for drawing on it or reading it: its pixels are made on the first such use, so a
+// run that paints nothing never holds them.
+Surface& LiveCanvas();
 
 Window* FromHandle(HWND hwnd);
 // A control's own state, made on its first message; null for a handle that is no window.
