@@ -336,6 +336,10 @@ std::vector<RECT> TakeDirtyRects() {
     return rects;
 }
 
+bool CanvasPixelsMade() {
+    return TheDesktop().canvas.hasPixels();
+}
+
 bool QuitPosted() {
     return TheDesktop().quitPosted;
 }
