@@ -84,8 +84,8 @@ void WorkOutScroll(HWND hwnd) {
     s->pendingCarets.clear();
 }
 
-// Before the text changes from position at on, carets after it are measured on the text they
-// were brought into view in.
+// Before the text changes at position at, the carets beyond it are measured while the text they
+// were brought into view in is still there.
 void KeepPrefixesOfPendingCarets(HWND hwnd, int at) {
     EditState* s = StateOf(hwnd);
     for (const EditState::PendingCaret& p : s->pendingCarets)

@@ -251,7 +251,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     w = FromHandle(h);
-    // A window whose size is pending hears of it once it is worked out.
+    // A window whose size is pending hears of it when fitting it changes it.
     if (!w->pendingSize) {
         RECT c = ClientRectOf(w);
         CallProc(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
