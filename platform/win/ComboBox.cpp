@@ -32,7 +32,9 @@ void Redraw(HWND hwnd) {
     UpdateWindow(hwnd);
 }
 
-// The closed box is as high as one line of its font plus its frame.
+// The closed box is as high as one line of its font plus its frame. The window system fits it
+// when its geometry is first needed, so a dialog that is never painted or measured opens no
+// font face for it.
 void FitHeight(HWND hwnd) {
     Window* w = FromHandle(hwnd);
     auto o = w->font ? ObjectFromHandle(w->font) : nullptr;
@@ -282,12 +284,12 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             s->sorted = (w->style & CBS_SORT) != 0;
             // The scroll bar belongs to the dropped list, not to the closed box.
             w->style &= ~WS_VSCROLL;
-            FitHeight(hwnd);
+            w->pendingSize = FitHeight;
             return 0;
         }
         case WM_SETFONT:
             DefWindowProcA(hwnd, message, wParam, lParam);
-            FitHeight(hwnd);
+            w->pendingSize = FitHeight;
             return 0;
         case WM_PAINT:
             Paint(hwnd);

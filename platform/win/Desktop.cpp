@@ -26,11 +26,16 @@ LRESULT DesktopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void BuildRoot(int width, int height) {
-    Desktop& d = *g_desktop;
-    d.canvas = Surface(width, height, SysColor(COLOR_BACKGROUND));
+// A new canvas: only its size and background until something draws on it or reads it.
+void NewCanvas(Desktop& d, int width, int height) {
+    d.canvas = Surface::Deferred(width, height, SysColor(COLOR_BACKGROUND));
     d.canvas.trackDirty = true;
     d.canvas.dirty.assign(1, d.canvas.bounds());
+}
+
+void BuildRoot(int width, int height) {
+    Desktop& d = *g_desktop;
+    NewCanvas(d, width, height);
     if (!d.root) {
         d.root = std::make_unique<Window>();
         d.root->handle = reinterpret_cast<HWND>(d.nextHandle);
@@ -60,6 +65,12 @@ void EnsureDesktop() {
     g_desktop = new Desktop();  // lives for the process: windows may outlive static objects
     BuildRoot(desktop::kDefaultWidth, desktop::kDefaultHeight);
     RegisterSystemClasses();
+}
+
+Surface& LiveCanvas() {
+    Surface& canvas = TheDesktop().canvas;
+    canvas.ensurePixels();
+    return canvas;
 }
 
 Window* Root() {
@@ -306,12 +317,12 @@ SIZE Size() {
 // Reads see what a snapshot would: windows whose painting was deferred are painted first.
 COLORREF ScreenPixel(int x, int y) {
     UpdateAll();
-    return TheDesktop().canvas.get(x, y);
+    return LiveCanvas().get(x, y);
 }
 
 const BYTE* CanvasPixels() {
     UpdateAll();
-    return TheDesktop().canvas.pixels.data();
+    return LiveCanvas().pixels.data();
 }
 
 DWORD Now() {
@@ -325,6 +336,10 @@ std::vector<RECT> TakeDirtyRects() {
     return rects;
 }
 
+bool CanvasPixelsMade() {
+    return TheDesktop().canvas.hasPixels();
+}
+
 bool QuitPosted() {
     return TheDesktop().quitPosted;
 }
@@ -335,9 +350,7 @@ void Resize(int width, int height) {
     height = std::max(1, height);
     if (width == d.canvas.width && height == d.canvas.height)
         return;
-    d.canvas = Surface(width, height, SysColor(COLOR_BACKGROUND));
-    d.canvas.trackDirty = true;
-    d.canvas.dirty.assign(1, d.canvas.bounds());
+    NewCanvas(d, width, height);
     d.root->rect = RECT{0, 0, width, height};
     InvalidateWindow(d.root.get(), nullptr, true, false, false);
     // Everything is drawn again on the new canvas.

@@ -45,6 +45,12 @@ WIN_API bool QuitPosted();
 // Changes the desktop's size keeping its windows; everything is painted again.
 WIN_API void Resize(int width, int height);
 
+// What a run has needed so far, for tests that keep a run without a display light: whether
+// the canvas has its pixels (the first paint or read makes them; a reset or resize drops them),
+// and how many fonts have looked for and opened their face (the first measuring or drawing).
+WIN_API bool CanvasPixelsMade();
+WIN_API int FontFacesOpened();
+
 // The real clock: from now on the desktop clock follows elapsed real time (it never goes back
 // and AdvanceClock still moves it on). A display turns it on; off, the clock stays put again.
 WIN_API void UseRealClock(bool on = true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "platform/win/Desktop.h"
 #include "platform/win/WinGdi.h"
@@ -18,7 +19,15 @@ namespace {
 struct EditState : WindowExtra {
     int anchor = 0;  // the selection runs from anchor to caret
     int caret = 0;
-    int scroll = 0;  // pixels of text left of the visible area
+    int scroll = 0;  // pixels of text left of the visible area, once the pending carets are in
+    // Carets brought into view since the scroll was last worked out, in order, each with the
+    // visible width of its time; the text before each is still the window's text. Measuring
+    // waits until the scroll is needed, so text typed into a box nobody sees opens no face.
+    struct PendingCaret {
+        int caret;
+        int visible;
+    };
+    std::vector<PendingCaret> pendingCarets;
     int limit = 30000;
     bool caretHidden = false;  // the off phase of the blink
 };
@@ -55,16 +64,35 @@ int VisibleWidth(HWND hwnd) {
 }
 
 void ScrollCaretIntoView(HWND hwnd) {
+    EditState* s = StateOf(hwnd);
+    s->pendingCarets.push_back({s->caret, VisibleWidth(hwnd)});
+}
+
+// Scrolls to each pending caret in turn, as if each had been brought into view at once.
+void WorkOutScroll(HWND hwnd) {
     Window* w = FromHandle(hwnd);
     EditState* s = StateOf(hwnd);
-    const int caretX = TextWidth(w, std::string_view(w->text).substr(0, s->caret));
-    const int visible = VisibleWidth(hwnd);
-    if (caretX - s->scroll > visible)
-        s->scroll = caretX - visible;
-    if (caretX < s->scroll)
-        s->scroll = caretX;
-    if (s->scroll < 0)
-        s->scroll = 0;
+    for (const EditState::PendingCaret& p : s->pendingCarets) {
+        const int caretX = TextWidth(w, std::string_view(w->text).substr(0, p.caret));
+        if (caretX - s->scroll > p.visible)
+            s->scroll = caretX - p.visible;
+        if (caretX < s->scroll)
+            s->scroll = caretX;
+        if (s->scroll < 0)
+            s->scroll = 0;
+    }
+    s->pendingCarets.clear();
+}
+
+// Before the text changes at position at, the carets beyond it are measured while the text they
+// were brought into view in is still there.
+void KeepPrefixesOfPendingCarets(HWND hwnd, int at) {
+    EditState* s = StateOf(hwnd);
+    for (const EditState::PendingCaret& p : s->pendingCarets)
+        if (p.caret > at) {
+            WorkOutScroll(hwnd);
+            return;
+        }
 }
 
 void Redraw(HWND hwnd) {
@@ -89,6 +117,7 @@ bool ReplaceSelection(HWND hwnd, const std::string& text, bool typed) {
         return false;
     if (typed && !(w->style & ES_AUTOHSCROLL) && TextWidth(w, next) > VisibleWidth(hwnd))
         return false;
+    KeepPrefixesOfPendingCarets(hwnd, a);
     w->text = std::move(next);
     s->anchor = s->caret = a + static_cast<int>(text.size());
     ScrollCaretIntoView(hwnd);
@@ -99,6 +128,7 @@ bool ReplaceSelection(HWND hwnd, const std::string& text, bool typed) {
 int CaretFromX(HWND hwnd, int x) {
     Window* w = FromHandle(hwnd);
     EditState* s = StateOf(hwnd);
+    WorkOutScroll(hwnd);
     const int target = x - 1 + s->scroll;
     int best = 0, bestDistance = 1 << 30;
     for (int i = 0; i <= static_cast<int>(w->text.size()); ++i) {
@@ -114,6 +144,7 @@ int CaretFromX(HWND hwnd, int x) {
 void Paint(HWND hwnd) {
     Window* w = FromHandle(hwnd);
     EditState* s = StateOf(hwnd);
+    WorkOutScroll(hwnd);
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
@@ -172,6 +203,7 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 w->text.resize(s->limit);
             s->anchor = s->caret = 0;
             s->scroll = 0;
+            s->pendingCarets.clear();
             Redraw(hwnd);
             return TRUE;
         }
@@ -301,6 +333,10 @@ LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 NotifyChange(hwnd);
             return 0;
         }
+        case WM_SETFONT:
+            // The carets so far were brought into view in the old font.
+            WorkOutScroll(hwnd);
+            return DefWindowProcA(hwnd, message, wParam, lParam);
         case EM_LIMITTEXT:
             s->limit = wParam ? static_cast<int>(std::min<WPARAM>(wParam, 0x7FFFFFFE)) : 0x7FFFFFFE;
             return 0;

@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/win/Desktop.h"
+
 namespace winsys {
 
 namespace {
+
+int g_facesOpened = 0;
 
 FT_Library Library() {
     static FT_Library library = [] {
@@ -97,6 +101,7 @@ void Font::load() {
     if (loaded_)
         return;
     loaded_ = true;
+    ++g_facesOpened;
     const LOGFONTA& lf = description_;
     Font* font = this;
     char face[LF_FACESIZE + 1] = {};
@@ -242,3 +247,7 @@ LOGFONTA DialogLogFont(LONG weight) {
 }
 
 }  // namespace winsys
+
+int desktop::FontFacesOpened() {
+    return winsys::g_facesOpened;
+}

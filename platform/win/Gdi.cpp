@@ -145,7 +145,7 @@ Clip ClipOf(DeviceContext* dc) {
         }
         return c;
     }
-    c.surface = &TheDesktop().canvas;
+    c.surface = &LiveCanvas();
     c.region = dc->clip;
     return c;
 }
@@ -474,6 +474,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     Window* w = FromHandle(hwnd);
     if (!w || !ps)
         return nullptr;
+    SettleSize(w);
     RECT update = w->hasUpdate ? w->update : RECT{};
     const bool erase = w->eraseNeeded;
     w->hasUpdate = false;
@@ -527,6 +528,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
     Window* w = FromHandle(hwnd);
     if (!w)
         return FALSE;
+    SettleSize(w);
     if (rect)
         *rect = w->hasUpdate ? w->update : RECT{};
     return w->hasUpdate ? TRUE : FALSE;

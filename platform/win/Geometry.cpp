@@ -1,7 +1,26 @@
 // Where windows are: frames, client areas, visible regions, and what a change exposes.
+#include <utility>
+
 #include "platform/win/detail/Core.h"
 
 namespace winsys {
+
+namespace {
+
+// Below any screen: the bottom of a window whose height is not worked out yet.
+constexpr LONG kOpenBottom = 1 << 28;
+
+RECT ClientWithin(const Window* w, const RECT& r) {
+    Insets in = InsetsOf(w);
+    RECT c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
+    if (c.right < c.left)
+        c.right = c.left;
+    if (c.bottom < c.top)
+        c.bottom = c.top;
+    return c;
+}
+
+}  // namespace
 
 Insets NonClientInsets(DWORD style, DWORD exStyle) {
     Insets in;
@@ -38,21 +57,46 @@ RECT MenuBarScreenRect(const Window* w) {
     return RECT{r.left + in.frame, top, r.right - in.frame, top + in.menu};
 }
 
-RECT WindowScreenRect(const Window* w) {
-    if (!w)
-        return RECT{};
-    if (!w->parent || w->parent == Root())
-        return w->rect;
-    POINT o = ClientOrigin(w->parent);
-    return Offset(w->rect, o.x, o.y);
+void SettleSize(const Window* w) {
+    if (!w || !w->pendingSize)
+        return;
+    const HWND h = w->handle;
+    Window* settling = FromHandle(h);
+    if (!settling)
+        return;
+    std::exchange(settling->pendingSize, nullptr)(h);
+    // What waited for painting was clipped only by the edges that were known.
+    if ((settling = FromHandle(h)) && settling->hasUpdate) {
+        settling->update = Intersect(settling->update, ClientRectOf(settling));
+        if (Empty(settling->update))
+            settling->hasUpdate = settling->eraseNeeded = false;
+    }
 }
 
+RECT KnownScreenRect(const Window* w) {
+    if (!w)
+        return RECT{};
+    RECT r = w->rect;
+    if (w->pendingSize)
+        r.bottom = kOpenBottom;
+    if (!w->parent || w->parent == Root())
+        return r;
+    POINT o = ClientOrigin(w->parent);
+    return Offset(r, o.x, o.y);
+}
+
+RECT WindowScreenRect(const Window* w) {
+    SettleSize(w);
+    return KnownScreenRect(w);
+}
+
+// A pending size moves no corner but the bottom ones.
 POINT ClientOrigin(const Window* w) {
     if (!w)
         return POINT{0, 0};
     if (w == Root())
         return POINT{0, 0};
-    RECT r = WindowScreenRect(w);
+    RECT r = KnownScreenRect(w);
     Insets in = InsetsOf(w);
     return POINT{r.left + in.left, r.top + in.top};
 }
@@ -60,14 +104,13 @@ POINT ClientOrigin(const Window* w) {
 RECT ClientScreenRect(const Window* w) {
     if (w == Root())
         return w->rect;
-    RECT r = WindowScreenRect(w);
-    Insets in = InsetsOf(w);
-    RECT c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
-    if (c.right < c.left)
-        c.right = c.left;
-    if (c.bottom < c.top)
-        c.bottom = c.top;
-    return c;
+    return ClientWithin(w, WindowScreenRect(w));
+}
+
+RECT KnownClientScreenRect(const Window* w) {
+    if (w == Root())
+        return w->rect;
+    return ClientWithin(w, KnownScreenRect(w));
 }
 
 RECT ClientRectOf(const Window* w) {
@@ -138,14 +181,16 @@ Region VisibleRegion(const Window* w, bool clientOnly) {
     return region;
 }
 
+// Exposing and invalidating work with what is known of a pending size: a window may then wait
+// for more painting than it needs until its size is worked out and clips it.
 static void ExposeIn(Window* w, const RECT& screen) {
     if (!(w->style & WS_VISIBLE))
         return;
-    RECT wr = WindowScreenRect(w);
+    RECT wr = KnownScreenRect(w);
     RECT hit = Intersect(wr, screen);
     if (Empty(hit))
         return;
-    RECT cr = ClientScreenRect(w);
+    RECT cr = KnownClientScreenRect(w);
     RECT inClient = Intersect(cr, hit);
     if (!Empty(inClient)) {
         RECT local = Offset(inClient, -cr.left, -cr.top);
@@ -171,7 +216,8 @@ void ExposeScreenRect(const RECT& screen) {
 void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool children, bool frame) {
     if (!w || w->destroyed)
         return;
-    RECT all = ClientRectOf(w);
+    const RECT known = KnownClientScreenRect(w);
+    const RECT all{0, 0, known.right - known.left, known.bottom - known.top};
     RECT r = clientRect ? Intersect(*clientRect, all) : all;
     if (!Empty(r)) {
         if (w->hasUpdate) {
@@ -190,10 +236,10 @@ void InvalidateWindow(Window* w, const RECT* clientRect, bool erase, bool childr
     if (children) {
         RECT screen = Offset(r, ClientOrigin(w).x, ClientOrigin(w).y);
         for (Window* c : w->children) {
-            RECT cr = Intersect(WindowScreenRect(c), screen);
+            RECT cr = Intersect(KnownScreenRect(c), screen);
             if (Empty(cr))
                 continue;
-            RECT cc = ClientScreenRect(c);
+            RECT cc = KnownClientScreenRect(c);
             RECT local = Offset(Intersect(cr, cc), -cc.left, -cc.top);
             InvalidateWindow(c, Empty(local) ? nullptr : &local, erase, true, true);
         }
@@ -226,6 +272,9 @@ void PaintWindowNow(Window* w) {
     if (!w || w->destroyed)
         return;
     HWND h = w->handle;
+    SettleSize(w);
+    if (!(w = FromHandle(h)))
+        return;
     if (w->frameDirty) {
         w->frameDirty = false;
         CallProc(w, WM_NCPAINT, 0, 0);

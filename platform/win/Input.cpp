@@ -38,10 +38,15 @@ InputState& Input() {
     return state;
 }
 
+// Whether p is on w; a pending size is worked out only when what is known of it leaves that open.
+bool OnWindow(const Window* w, POINT p) {
+    return Contains(KnownScreenRect(w), p) && Contains(WindowScreenRect(w), p);
+}
+
 Window* Descend(Window* w, POINT p) {
     if (Contains(ClientScreenRect(w), p)) {
         for (Window* c : w->children) {
-            if (!(c->style & WS_VISIBLE) || !Contains(WindowScreenRect(c), p))
+            if (!(c->style & WS_VISIBLE) || !OnWindow(c, p))
                 continue;
             if (Window* hit = Descend(c, p))
                 return hit;
@@ -54,7 +59,7 @@ Window* Descend(Window* w, POINT p) {
 
 Window* HitWindow(POINT p) {
     for (Window* top : Root()->children) {
-        if (!(top->style & WS_VISIBLE) || !Contains(WindowScreenRect(top), p))
+        if (!(top->style & WS_VISIBLE) || !OnWindow(top, p))
             continue;
         return Descend(top, p);
     }

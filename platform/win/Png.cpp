@@ -43,7 +43,7 @@ namespace desktop {
 
 bool SaveDesktopPng(const std::string& path) {
     UpdateAll();
-    const Surface& s = TheDesktop().canvas;
+    const Surface& s = LiveCanvas();
     return WritePng(s, s.bounds(), path);
 }
 
@@ -52,7 +52,7 @@ bool SaveWindowPng(HWND hwnd, const std::string& path) {
     Window* w = FromHandle(hwnd);
     if (!w)
         return false;
-    return WritePng(TheDesktop().canvas, WindowScreenRect(w), path);
+    return WritePng(LiveCanvas(), WindowScreenRect(w), path);
 }
 
 }  // namespace desktop

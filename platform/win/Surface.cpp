@@ -5,13 +5,37 @@
 
 namespace winsys {
 
-Surface::Surface(int w, int h, COLORREF fill)
-    : width(w > 0 ? w : 0), height(h > 0 ? h : 0), pixels(static_cast<size_t>(width) * height * 3) {
+namespace {
+
+std::vector<BYTE> Filled(int width, int height, COLORREF fill) {
+    std::vector<BYTE> pixels(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < pixels.size(); i += 3) {
         pixels[i] = GetRValue(fill);
         pixels[i + 1] = GetGValue(fill);
         pixels[i + 2] = GetBValue(fill);
     }
+    return pixels;
+}
+
+}  // namespace
+
+Surface::Surface(int w, int h, COLORREF fill)
+    : width(w > 0 ? w : 0), height(h > 0 ? h : 0), pixels(Filled(width, height, fill)) {}
+
+Surface Surface::Deferred(int w, int h, COLORREF fill) {
+    Surface s;
+    s.width = w > 0 ? w : 0;
+    s.height = h > 0 ? h : 0;
+    s.fill_ = fill;
+    s.deferred_ = true;
+    return s;
+}
+
+void Surface::ensurePixels() {
+    if (!deferred_)
+        return;
+    deferred_ = false;
+    pixels = Filled(width, height, fill_);
 }
 
 COLORREF Surface::get(int x, int y) const {

@@ -51,11 +51,11 @@ void RaiseWithOwned(Window* w) {
 void SetVisibleFlag(Window* w, bool show) {
     if (show == ((w->style & WS_VISIBLE) != 0))
         return;
-    RECT before = WindowScreenRect(w);
     if (show) {
         w->style |= WS_VISIBLE;
         InvalidateWindow(w, nullptr, true, true, true);
     } else {
+        RECT before = WindowScreenRect(w);
         w->style &= ~WS_VISIBLE;
         ExposeScreenRect(before);
     }
@@ -251,8 +251,11 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     w = FromHandle(h);
-    RECT c = ClientRectOf(w);
-    CallProc(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    // A window whose size is pending hears of it when fitting it changes it.
+    if (!w->pendingSize) {
+        RECT c = ClientRectOf(w);
+        CallProc(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    }
     if (!(w = FromHandle(h)))
         return nullptr;
     CallProc(h, WM_MOVE, 0, MAKELPARAM(w->rect.left, w->rect.top));
@@ -334,6 +337,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     Window* w = FromHandle(hwnd);
     if (!w || w == Root())
         return FALSE;
+    SettleSize(w);
     RECT old = w->rect;
     RECT next = old;
     if (!(flags & SWP_NOMOVE))

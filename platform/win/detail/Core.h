@@ -60,6 +60,10 @@ struct Window {
     bool frameDirty = false;
     RECT update{};
     bool destroyed = false;
+    // A size the window's class works out only once its geometry is needed exactly: a combo
+    // box's closed height follows its font, whose face a window nobody sees or measures need not
+    // open. Until then the rectangle's left, top and right hold, its bottom does not.
+    void (*pendingSize)(HWND) = nullptr;
     // The texts drawn on the window since its last paint began, where they were drawn (the
     // device context's coordinates), for a scripted user reading what the screen shows.
     std::vector<std::pair<POINT, std::string>> paintedTexts;
@@ -86,6 +90,9 @@ struct Desktop {
 Desktop& TheDesktop();
 // Builds the desktop on first use; the default size is 1280 x 1024.
 void EnsureDesktop();
+// The canvas for drawing on it or reading it: its pixels are made on the first such use, so a
+// run that paints nothing never holds them.
+Surface& LiveCanvas();
 
 Window* FromHandle(HWND hwnd);
 // A control's own state, made on its first message; null for a handle that is no window.
@@ -105,7 +112,7 @@ bool IsVisibleChain(const Window* w);
 bool IsEnabledChain(const Window* w);
 bool IsDescendant(const Window* ancestor, const Window* w);
 
-// Geometry in screen coordinates.
+// Geometry in screen coordinates. The exact rectangles work out a pending size first.
 struct Insets {
     int left = 0, top = 0, right = 0, bottom = 0;
     int caption = 0;  // height of the caption band inside the frame, 0 for none
@@ -119,6 +126,11 @@ Insets NonClientInsets(DWORD style, DWORD exStyle);
 Insets InsetsOf(const Window* w);
 RECT WindowScreenRect(const Window* w);
 RECT ClientScreenRect(const Window* w);
+// The same as far as they are known without working out a pending size: its bottom is open.
+RECT KnownScreenRect(const Window* w);
+RECT KnownClientScreenRect(const Window* w);
+// Works out a window's pending size, clipping what waits for painting to the new client area.
+void SettleSize(const Window* w);
 POINT ClientOrigin(const Window* w);
 RECT ClientRectOf(const Window* w);  // (0, 0, width, height)
 // The vertical scroll bar's rectangle in screen coordinates, empty without WS_VSCROLL.

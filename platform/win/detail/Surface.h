@@ -22,11 +22,20 @@ struct Surface {
 
     Surface() = default;
     Surface(int w, int h, COLORREF fill = 0);
+    // A surface whose pixels are made, all of the fill colour, by the first ensurePixels: the
+    // desktop canvas, which a run that shows nobody anything never draws on or reads.
+    static Surface Deferred(int w, int h, COLORREF fill);
+    void ensurePixels();
+    bool hasPixels() const { return !deferred_; }
     RECT bounds() const { return RECT{0, 0, width, height}; }
     BYTE* at(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
     const BYTE* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
     COLORREF get(int x, int y) const;
     void set(int x, int y, COLORREF c);
+
+  private:
+    COLORREF fill_ = 0;
+    bool deferred_ = false;
 };
 
 // The clipping a drawing call works under: a region in surface coordinates.
