@@ -37,8 +37,8 @@ constexpr std::uint64_t kUncounted = ~std::uint64_t{0};
 
 struct Slot {
     std::atomic<int> state{kFree};
-    // CompletedFileCount as the rename began, for a file that counts: a handler finding the
-    // file renamed but the count unchanged adds it.
+    // CompletedFileCount as the rename or link began, for a file that counts: a handler finding
+    // the file in place but the count unchanged adds it.
     std::atomic<std::uint64_t> countBefore{kUncounted};
     std::atomic<int> fd{-1};  // the unnamed file's, while Linking
     char path[kPathBytes];
