@@ -113,8 +113,8 @@ bool CTemporaryFile::Create(const std::string& finalName, CFileException* error)
         return false;
     };
 
-    // Refused before anything is written; the rename or link at the end refuses what comes
-    // meanwhile by itself.
+    // Refused before anything is written. What comes there meanwhile is met at the end: a link
+    // replaces nothing, and the rename that then replaces a file refuses a folder.
     int osError = 0;
     const AtFinalName at = whatIsAt(finalPath_, osError);
     if (at == AtFinalName::irreplaceable) {
