@@ -1,6 +1,7 @@
 // Files being written under a temporary name and not yet renamed into place, tracked
 // process-wide so that an interrupted run can remove them, and a count of the files that were
-// completed. Both calls are async-signal-safe: a signal handler may use them.
+// completed. Both calls are async-signal-safe: a signal handler may use them. Unnamed files
+// need no removal; only the step that names them is tracked, so that it is counted right.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@
 // Removes every temporary file still being written. Safe in a signal handler.
 MFC_API void RemovePendingFiles() noexcept;
 
-// How many files have been renamed into place under their final names in this process.
+// How many files have been renamed or linked into place under their final names in this
+// process.
 MFC_API std::uint64_t CompletedFileCount() noexcept;
 
 // The registry behind both, as CTemporaryFile uses it. It has a fixed number of slots and
@@ -27,3 +29,15 @@ MFC_API void ForgetPendingFile(int slot) noexcept;
 // handler that interrupts it and ends the process counts the file only if it was renamed,
 // without holding signals back.
 MFC_API int RenamePendingFile(int slot, const char* from, const char* to, bool counts) noexcept;
+// Names the unnamed file open as fd (see UnnamedFiles.h) to, which must not exist, closes it
+// (fd becomes -1) and, when it counts, adds one to CompletedFileCount. Returns 0; or the error
+// of naming it, fd then still open and nothing named (EEXIST when to is taken); or the error of
+// closing it, the name then removed again and nothing counted. A handler that interrupts it and
+// ends the process counts the file only if it was named, without holding signals back.
+MFC_API int LinkPendingFile(int& fd, const char* to, bool counts) noexcept;
+
+// For tests, process-wide: hook(step) runs just before the rename or link that puts a file in
+// place and just after it succeeded, before anything notes that: where a signal could land.
+// nullptr (the default) for none.
+enum PendingFileStep : int { kAboutToPlace = 0, kJustPlaced = 1 };
+MFC_API void SetPlacingHookForTesting(void (*hook)(PendingFileStep step)) noexcept;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "platform/mfc/PendingFiles.h"
+#include "platform/mfc/UnnamedFiles.h"
 
 namespace {
 
@@ -64,18 +65,33 @@ std::string uniqueChars() {
     return chars;
 }
 
-// Whether something other than a regular file or a symbolic link has the name: renaming over
-// it would replace a folder or a device. Sets osError for the refusal.
-bool irreplaceable(const std::string& path, int& osError) {
+enum class AtFinalName { nothing, replaceable, irreplaceable };
+
+// What has the final name: nothing, a regular file or a symbolic link (which renaming over
+// replaces), or something else, which it would not (a folder, a device). Sets osError for the
+// refusal.
+AtFinalName whatIsAt(const std::string& path, int& osError) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-        return false;
+        return AtFinalName::nothing;
     }
     if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
-        return false;
+        return AtFinalName::replaceable;
     }
     osError = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
-    return true;
+    return AtFinalName::irreplaceable;
+}
+
+// What every temporary name for path begins with: its folder, then "." + its last component
+// (cut so that the unique characters and ".tmp" still fit in one folder entry) + ".".
+std::string temporaryStem(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::string base = path.substr(slash + 1);
+    const std::size_t room = kNameMax - (1 + 1 + kUniqueChars + 4);
+    if (base.size() > room) {
+        base.resize(room);
+    }
+    return path.substr(0, slash + 1) + "." + base + ".";
 }
 
 }  // namespace
@@ -97,24 +113,44 @@ bool CTemporaryFile::Create(const std::string& finalName, CFileException* error)
         return false;
     };
 
+    // Refused before anything is written. What comes there meanwhile is met at the end: a link
+    // replaces nothing, and the rename that then replaces a file refuses a folder.
     int osError = 0;
-    if (irreplaceable(finalPath_, osError)) {
+    const AtFinalName at = whatIsAt(finalPath_, osError);
+    if (at == AtFinalName::irreplaceable) {
         return fail(CFileException::accessDenied, osError);
     }
     const std::size_t slash = finalPath_.rfind('/');
-    const std::string folder = finalPath_.substr(0, slash + 1);
-    std::string base = finalPath_.substr(slash + 1);
-    if (base.empty()) {
+    if (slash + 1 == finalPath_.size()) {
         return fail(CFileException::badPath, EISDIR);
     }
-    // "." + base + "." + unique + ".tmp" must fit in one folder entry.
-    const std::size_t room = kNameMax - (1 + 1 + kUniqueChars + 4);
-    if (base.size() > room) {
-        base.resize(room);
+    // A taken name is replaced by renaming over it, which needs a named file: made so at once.
+    if (at == AtFinalName::nothing) {
+        const int fd =
+            OpenUnnamedFile(slash == std::string::npos ? "." : finalPath_.substr(0, slash + 1));
+        if (fd >= 0) {
+            m_hFile = fd;
+            unnamed_ = true;
+            return true;
+        }
+        if (errno != EOPNOTSUPP) {
+            const int openError = errno;
+            return fail(CFileException::OsErrorToCause(openError), openError);
+        }
     }
+    return createNamed(error);
+}
 
+bool CTemporaryFile::createNamed(CFileException* error) {
+    auto fail = [&](int cause, int osError) {
+        if (error != nullptr) {
+            *error = CFileException(cause, osError, m_strFileName);
+        }
+        return false;
+    };
+    const std::string stem = temporaryStem(finalPath_);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        temporaryPath_ = folder + "." + base + "." + uniqueChars() + ".tmp";
+        temporaryPath_ = stem + uniqueChars() + ".tmp";
         // Tracked before it exists, so that an interruption right after the open finds it
         // without holding signals back. One before it finds nothing to remove, or, should the
         // name clash, another run's file of that name, whose rename then fails loudly.
@@ -140,9 +176,48 @@ bool CTemporaryFile::Create(const std::string& finalName, CFileException* error)
     return fail(CFileException::genericException, EEXIST);
 }
 
+void CTemporaryFile::nameTemporarily() {
+    const std::string stem = temporaryStem(finalPath_);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        temporaryPath_ = stem + uniqueChars() + ".tmp";
+        pendingSlot_ = TrackPendingFile(temporaryPath_.c_str());
+        const int linkError = NameUnnamedFile(m_hFile, temporaryPath_.c_str());
+        if (linkError == 0) {
+            unnamed_ = false;
+            return;
+        }
+        ForgetPendingFile(pendingSlot_);
+        pendingSlot_ = -1;
+        temporaryPath_.clear();
+        if (linkError != EEXIST) {
+            Discard();
+            throwLastError(linkError);
+        }
+    }
+    Discard();
+    throw CFileException(CFileException::genericException, EEXIST, m_strFileName);
+}
+
 void CTemporaryFile::CloseIntoPlace() {
-    if (temporaryPath_.empty()) {
+    if (!IsOpen()) {
         throw CFileException(CFileException::invalidFile, EBADF, m_strFileName);
+    }
+    if (unnamed_) {
+        const int linkError = LinkPendingFile(m_hFile, finalPath_.c_str(), countsAsOutput_);
+        if (linkError == 0 || !IsOpen()) {  // in place, or closing it failed and it is gone
+            unnamed_ = false;
+            if (linkError != 0) {
+                throwLastError(linkError);
+            }
+            return;
+        }
+        if (linkError != EEXIST) {
+            Discard();
+            throwLastError(linkError);
+        }
+        // Something took the final name while the file was written: it is renamed over that
+        // as a named file would be, which refuses a folder.
+        nameTemporarily();
     }
     try {
         Close();
@@ -163,7 +238,8 @@ void CTemporaryFile::CloseIntoPlace() {
 }
 
 void CTemporaryFile::Discard() noexcept {
-    Abort();
+    Abort();  // an unnamed file goes with its descriptor
+    unnamed_ = false;
     if (!temporaryPath_.empty()) {
         // Removed before it is forgotten: a signal in between finds it gone, not left behind.
         ::unlink(temporaryPath_.c_str());

@@ -283,9 +283,9 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
         embedded ? head.size() - 6 - embedded->placeholder().length() + kThumbnailPixelsOffset : 0;
 
     ImageRows rows(image, samples, embedded ? &embedded->renderer() : nullptr);
-    // Written under a temporary name and renamed when complete; a failure, or a host error
-    // while reading, removes it. A file that cannot be created is reported by the first
-    // write, as an invalid handle.
+    // Named only when complete (CTemporaryFile); a failure, or a host error while reading,
+    // removes it. A file that cannot be created is reported by the first write, as an invalid
+    // handle.
     CTemporaryFile file;
     file.Create(path);
     try {

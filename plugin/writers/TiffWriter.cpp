@@ -255,9 +255,9 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
         thumbnail.emplace(image);
     }
     ImageRows rows(image, samples, thumbnail ? &thumbnail->renderer() : nullptr);
-    // Written under a temporary name and renamed when complete; a failure, or a host error
-    // while reading, removes it. A file that cannot be created is reported by the first
-    // write, as an invalid handle.
+    // Named only when complete (CTemporaryFile); a failure, or a host error while reading,
+    // removes it. A file that cannot be created is reported by the first write, as an invalid
+    // handle.
     CTemporaryFile file;
     file.Create(path);
     try {

@@ -1,9 +1,11 @@
-// The class library's temporary file: written beside its final name, closed into it only when
-// complete, and tracked until then so that an interruption can remove it.
+// The class library's temporary file: written unnamed or beside its final name, closed into it
+// only when complete, and, while named, tracked so that an interruption can remove it. Each case
+// holds for each way a file can be made (TemporaryFileWays.h).
 #include "platform/mfc/TemporaryFile.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,8 +14,11 @@
 #include <set>
 
 #include "platform/mfc/PendingFiles.h"
+#include "platform/mfc/UnnamedFiles.h"
+#include "tests/writers/TemporaryFileWays.h"
 #include "tests/writers/WriterTestSupport.h"
 
+using writertest::EachFileWay;
 using writertest::readFile;
 using writertest::ScratchDir;
 
@@ -30,9 +35,24 @@ std::set<std::string> entries(const fs::path& folder) {
     return names;
 }
 
+std::vector<std::uint8_t> bytes(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// Files made named from the start, as on a file system without unnamed files.
+class NamedTemporaryFile : public ::testing::Test {
+  protected:
+    void SetUp() override { SetUnnamedFileWayForTesting(UnnamedFileWay::none); }
+    void TearDown() override { SetUnnamedFileWayForTesting(UnnamedFileWay::automatic); }
+};
+
+using CTemporaryFileEachWay = EachFileWay;
+using PendingFiles = EachFileWay;
+using PendingFilesDeathTest = EachFileWay;
+
 }  // namespace
 
-TEST(CTemporaryFile, IsWrittenBesideItsFinalNameAndAppearsThereOnlyWhenClosedIntoPlace) {
+TEST_F(NamedTemporaryFile, IsWrittenBesideItsFinalNameAndAppearsThereOnlyWhenClosedIntoPlace) {
     ScratchDir dir;
     const std::uint64_t completed = CompletedFileCount();
     CTemporaryFile file;
@@ -55,7 +75,7 @@ TEST(CTemporaryFile, IsWrittenBesideItsFinalNameAndAppearsThereOnlyWhenClosedInt
     EXPECT_EQ(CompletedFileCount(), completed + 1);
 }
 
-TEST(CTemporaryFile, EveryFileGetsANameOfItsOwn) {
+TEST_F(NamedTemporaryFile, EveryFileGetsANameOfItsOwn) {
     ScratchDir dir;
     CTemporaryFile a;
     CTemporaryFile b;
@@ -65,7 +85,47 @@ TEST(CTemporaryFile, EveryFileGetsANameOfItsOwn) {
     EXPECT_EQ(entries(dir.path()).size(), 2u);
 }
 
-TEST(CTemporaryFile, ALongFinalNameStillGivesATemporaryNameTheFolderCanHold) {
+TEST_P(CTemporaryFileEachWay, AFileBeingWrittenShowsInTheFolderOnlyAsATemporaryName) {
+    ScratchDir dir;
+    CTemporaryFile file;
+    ASSERT_TRUE(file.Create(dir.file("Page-1_Image-1.psd")));
+    file.Write("partial", 7);
+    if (GetParam().unnamed) {
+        EXPECT_TRUE(file.GetTemporaryPath().empty());
+        EXPECT_TRUE(entries(dir.path()).empty());
+    } else {
+        EXPECT_EQ(entries(dir.path()),
+                  std::set<std::string>{fs::path(file.GetTemporaryPath()).filename().string()});
+    }
+    // Writers read back what they wrote.
+    char back[7] = {};
+    file.SeekToBegin();
+    EXPECT_EQ(file.Read(back, 7), 7u);
+    EXPECT_EQ(std::string(back, 7), "partial");
+    file.CloseIntoPlace();
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"Page-1_Image-1.psd"});
+}
+
+TEST_P(CTemporaryFileEachWay, TheFileInPlaceHasTheModeOfANewFile) {
+    ScratchDir dir;
+    std::ofstream(dir.file("old")) << "old";
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+        const mode_t before = ::umask(mask);
+        for (const char* name : {"new", "old"}) {  // a free name, and one replaced
+            CTemporaryFile file;
+            ASSERT_TRUE(file.Create(dir.file(name))) << name;
+            file.Write("x", 1);
+            file.CloseIntoPlace();
+            struct stat info {};
+            ASSERT_EQ(::stat(dir.file(name).c_str(), &info), 0) << name;
+            EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << name << " under umask " << mask;
+        }
+        ::umask(before);
+        std::filesystem::remove(dir.file("new"));
+    }
+}
+
+TEST_P(CTemporaryFileEachWay, ALongFinalNameStillGivesATemporaryNameTheFolderCanHold) {
     ScratchDir dir;
     const std::string name = std::string(250, 'n') + ".tif";  // 254 bytes, the limit is 255
     CTemporaryFile file;
@@ -77,7 +137,7 @@ TEST(CTemporaryFile, ALongFinalNameStillGivesATemporaryNameTheFolderCanHold) {
     EXPECT_TRUE(fs::exists(dir.file(name)));
 }
 
-TEST(CTemporaryFile, DiscardingOrDestroyingItRemovesTheFileAndCountsNothing) {
+TEST_P(CTemporaryFileEachWay, DiscardingOrDestroyingItRemovesTheFileAndCountsNothing) {
     ScratchDir dir;
     const std::uint64_t completed = CompletedFileCount();
     {
@@ -98,7 +158,7 @@ TEST(CTemporaryFile, DiscardingOrDestroyingItRemovesTheFileAndCountsNothing) {
     EXPECT_EQ(CompletedFileCount(), completed);
 }
 
-TEST(CTemporaryFile, ClosingIntoPlaceReplacesAFileButNotWhatALinkPointsTo) {
+TEST_P(CTemporaryFileEachWay, ClosingIntoPlaceReplacesAFileButNotWhatALinkPointsTo) {
     ScratchDir dir;
     std::ofstream(dir.file("old.tif")) << "old";
     std::ofstream(dir.file("target")) << "not ours";
@@ -115,7 +175,31 @@ TEST(CTemporaryFile, ClosingIntoPlaceReplacesAFileButNotWhatALinkPointsTo) {
               (std::vector<std::uint8_t>{'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}));
 }
 
-TEST(CTemporaryFile, AFolderOrADeviceUnderTheFinalNameIsNeverReplaced) {
+// Made while the file is written: the final name was free at Create.
+TEST_P(CTemporaryFileEachWay, AFileOrALinkTakingTheFinalNameMeanwhileIsReplacedInOneStep) {
+    ScratchDir dir;
+    std::ofstream(dir.file("target")) << "not ours";
+    for (const bool link : {false, true}) {
+        const std::string name = link ? "link.tif" : "file.tif";
+        const std::uint64_t completed = CompletedFileCount();
+        CTemporaryFile file;
+        ASSERT_TRUE(file.Create(dir.file(name))) << name;
+        file.Write("new", 3);
+        if (link) {
+            fs::create_symlink(dir.file("target"), dir.file(name));
+        } else {
+            std::ofstream(dir.file(name)) << "theirs";
+        }
+        file.CloseIntoPlace();
+        EXPECT_FALSE(fs::is_symlink(dir.file(name))) << name;
+        EXPECT_EQ(readFile(dir.file(name)), bytes("new")) << name;
+        EXPECT_EQ(CompletedFileCount(), completed + 1) << name;
+    }
+    EXPECT_EQ(readFile(dir.file("target")), bytes("not ours"));
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"file.tif", "link.tif", "target"}));
+}
+
+TEST_P(CTemporaryFileEachWay, AFolderOrADeviceUnderTheFinalNameIsNeverReplaced) {
     ScratchDir dir;
     fs::create_directory(dir.path() / "taken");
     for (const std::string& name : {dir.file("taken"), std::string("/dev/null")}) {
@@ -130,7 +214,7 @@ TEST(CTemporaryFile, AFolderOrADeviceUnderTheFinalNameIsNeverReplaced) {
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"taken"});
 }
 
-TEST(CTemporaryFile, AFolderMadeAtTheFinalNameWhileWritingIsKeptAndTheFileRemoved) {
+TEST_P(CTemporaryFileEachWay, AFolderMadeAtTheFinalNameWhileWritingIsKeptAndTheFileRemoved) {
     ScratchDir dir;
     for (const std::string name : {"empty", "full"}) {
         const std::uint64_t completed = CompletedFileCount();
@@ -156,7 +240,7 @@ TEST(CTemporaryFile, AFolderMadeAtTheFinalNameWhileWritingIsKeptAndTheFileRemove
               (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
-TEST(CTemporaryFile, AMissingFolderFailsAtCreateAndAtTheFirstWrite) {
+TEST_P(CTemporaryFileEachWay, AMissingFolderFailsAtCreateAndAtTheFirstWrite) {
     ScratchDir dir;
     CTemporaryFile file;
     CFileException error;
@@ -170,7 +254,7 @@ TEST(CTemporaryFile, AMissingFolderFailsAtCreateAndAtTheFirstWrite) {
     }
 }
 
-TEST(CTemporaryFile, AFileThatDoesNotCountAsOutputIsNotCounted) {
+TEST_P(CTemporaryFileEachWay, AFileThatDoesNotCountAsOutputIsNotCounted) {
     ScratchDir dir;
     const std::uint64_t completed = CompletedFileCount();
     CTemporaryFile file(false);
@@ -180,7 +264,7 @@ TEST(CTemporaryFile, AFileThatDoesNotCountAsOutputIsNotCounted) {
     EXPECT_EQ(CompletedFileCount(), completed);
 }
 
-TEST(PendingFiles, RemovingThemTakesTheFilesBeingWrittenAndNothingElse) {
+TEST_P(PendingFiles, RemovingThemTakesTheFilesBeingWrittenAndNothingElse) {
     ScratchDir dir;
     CTemporaryFile done;
     ASSERT_TRUE(done.Create(dir.file("done.tif")));
@@ -193,7 +277,7 @@ TEST(PendingFiles, RemovingThemTakesTheFilesBeingWrittenAndNothingElse) {
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"done.tif"});
 }
 
-TEST(PendingFiles, MoreFilesThanSlotsAreWrittenAllTheSame) {
+TEST_P(PendingFiles, MoreFilesThanSlotsAreWrittenAllTheSame) {
     ScratchDir dir;
     std::vector<std::unique_ptr<CTemporaryFile>> files;
     for (int i = 0; i < 40; ++i) {
@@ -213,7 +297,7 @@ extern "C" void removePendingAndExit(int signal) {
     _exit(128 + signal);
 }
 
-TEST(PendingFilesDeathTest, ASignalHandlerRemovesTheFileBeingWritten) {
+TEST_P(PendingFilesDeathTest, ASignalHandlerRemovesTheFileBeingWritten) {
     ScratchDir dir;
     EXPECT_EXIT(
         {
@@ -229,3 +313,27 @@ TEST(PendingFilesDeathTest, ASignalHandlerRemovesTheFileBeingWritten) {
         ::testing::ExitedWithCode(128 + SIGTERM), "");
     EXPECT_TRUE(entries(dir.path()).empty());
 }
+
+TEST_F(NamedTemporaryFile, AFolderWithoutUnnamedFilesIsRememberedAndOthersAreNot) {
+    ScratchDir without;
+    ScratchDir with;
+    CTemporaryFile first;
+    ASSERT_TRUE(first.Create(without.file("a.tif")));
+    EXPECT_FALSE(first.GetTemporaryPath().empty());
+    SetUnnamedFileWayForTesting(UnnamedFileWay::automatic);
+    // Not asked again: still named, though its file system would now make unnamed files.
+    CTemporaryFile again;
+    ASSERT_TRUE(again.Create(without.file("b.tif")));
+    EXPECT_FALSE(again.GetTemporaryPath().empty());
+    CTemporaryFile elsewhere;
+    ASSERT_TRUE(elsewhere.Create(with.file("c.tif")));
+    EXPECT_TRUE(elsewhere.GetTemporaryPath().empty());
+    EXPECT_TRUE(entries(with.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CTemporaryFileEachWay, ::testing::ValuesIn(writertest::kFileWays),
+                         writertest::fileWayName);
+INSTANTIATE_TEST_SUITE_P(Ways, PendingFiles, ::testing::ValuesIn(writertest::kFileWays),
+                         writertest::fileWayName);
+INSTANTIATE_TEST_SUITE_P(Ways, PendingFilesDeathTest, ::testing::ValuesIn(writertest::kFileWays),
+                         writertest::fileWayName);

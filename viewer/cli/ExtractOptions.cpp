@@ -63,9 +63,9 @@ Progress, warnings and errors go to standard error: a page or image that cannot 
 is skipped and the run goes on; an image whose data end early is written with zeros for the
 rest and reported as damaged. At the end each document's line on standard output says where
 its files went and how many were written, and how many images inside forms or inline images
-were left out for want of --forms or --inline; with several files a total follows. Every file is
-written under a temporary name and renamed when complete. SIGINT or SIGTERM ends the run:
-the file being written is removed and the complete ones stay.
+were left out for want of --forms or --inline; with several files a total follows. Every file
+gets its name only when complete (written unnamed, or under a temporary name, in its folder).
+SIGINT or SIGTERM ends the run: the file being written is removed and the complete ones stay.
 
 Exit status:
   0  every image of the pages was written

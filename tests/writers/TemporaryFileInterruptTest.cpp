@@ -1,0 +1,151 @@
+// A signal landing while a temporary file is put in place, or a process killed while writing
+// one: the count of completed files says exactly which files reached their final names, and
+// nothing but those (and the files they replaced) is left in the folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/mfc/PendingFiles.h"
+#include "platform/mfc/TemporaryFile.h"
+#include "tests/writers/TemporaryFileWays.h"
+#include "tests/writers/WriterTestSupport.h"
+
+using writertest::EachFileWay;
+using writertest::readFile;
+using writertest::ScratchDir;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> entries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+// What the final name holds when the file is being put in place.
+enum class Before { free, taken, takenMeanwhile };
+
+struct PlacingCase {
+    const char* name;
+    Before before;
+    PendingFileStep signalAt;
+    bool inPlace;  // whether the new file has its final name when the signal lands
+};
+
+void PrintTo(const PlacingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const PlacingCase kPlacingCases[] = {
+    {"FreeBefore", Before::free, kAboutToPlace, false},
+    {"FreeAfter", Before::free, kJustPlaced, true},
+    {"TakenBefore", Before::taken, kAboutToPlace, false},
+    {"TakenAfter", Before::taken, kJustPlaced, true},
+    // The first step is the link that finds the name taken, the next the rename over it.
+    {"TakenMeanwhileBefore", Before::takenMeanwhile, kAboutToPlace, false},
+    {"TakenMeanwhileAfter", Before::takenMeanwhile, kJustPlaced, true},
+};
+
+// Set in the child before the file is made; read by its handler.
+std::uint64_t completedAtStart = 0;
+PendingFileStep signalStep = kAboutToPlace;
+
+// What a program's handler does: remove what is being written, then end, saying (here, by the
+// exit status) how many files were completed.
+extern "C" void countAndExit(int) {
+    RemovePendingFiles();
+    _exit(static_cast<int>(CompletedFileCount() - completedAtStart));
+}
+
+void signalAtStep(PendingFileStep step) {
+    if (step == signalStep) {
+        ::raise(SIGTERM);
+    }
+}
+
+class PlacingDeathTest
+    : public ::testing::TestWithParam<std::tuple<writertest::FileWay, PlacingCase>> {
+  protected:
+    void SetUp() override { SetUnnamedFileWayForTesting(std::get<0>(GetParam()).way); }
+    void TearDown() override { SetUnnamedFileWayForTesting(UnnamedFileWay::automatic); }
+};
+
+using KilledWhileWritingDeathTest = EachFileWay;
+
+}  // namespace
+
+TEST_P(PlacingDeathTest, ASignalCountsTheFileExactlyWhenItIsInPlace) {
+    const PlacingCase& c = std::get<1>(GetParam());
+    ScratchDir dir;
+    const std::string final = dir.file("Page-1_Image-1.tif");
+    if (c.before == Before::taken) {
+        std::ofstream(final) << "old";
+    }
+    EXPECT_EXIT(
+        {
+            ::signal(SIGTERM, countAndExit);
+            completedAtStart = CompletedFileCount();
+            signalStep = c.signalAt;
+            CTemporaryFile file;
+            if (!file.Create(final)) {
+                _exit(100);
+            }
+            file.Write("new", 3);
+            if (c.before == Before::takenMeanwhile) {
+                std::ofstream(final) << "old";
+            }
+            SetPlacingHookForTesting(signalAtStep);
+            file.CloseIntoPlace();
+            _exit(101);  // not reached
+        },
+        ::testing::ExitedWithCode(c.inPlace ? 1 : 0), "");
+    if (c.inPlace) {
+        EXPECT_EQ(readFile(final), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    } else if (c.before != Before::free) {
+        EXPECT_EQ(readFile(final), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    }
+    const std::set<std::string> expected = c.inPlace || c.before != Before::free
+                                               ? std::set<std::string>{"Page-1_Image-1.tif"}
+                                               : std::set<std::string>{};
+    EXPECT_EQ(entries(dir.path()), expected);
+}
+
+// No handler runs: an unnamed file goes with the process, a named one stays behind.
+TEST_P(KilledWhileWritingDeathTest, LeavesNoFileUnderTheFinalName) {
+    ScratchDir dir;
+    EXPECT_EXIT(
+        {
+            CTemporaryFile file;
+            if (!file.Create(dir.file("Page-1_Image-1.psd"))) {
+                _exit(1);
+            }
+            file.Write("partial", 7);
+            ::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    const std::set<std::string> left = entries(dir.path());
+    if (GetParam().unnamed) {
+        EXPECT_TRUE(left.empty());
+    } else {
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(fs::path(*left.begin()).extension(), ".tmp");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PlacingDeathTest,
+                         ::testing::Combine(::testing::ValuesIn(writertest::kFileWays),
+                                            ::testing::ValuesIn(kPlacingCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
+INSTANTIATE_TEST_SUITE_P(Ways, KilledWhileWritingDeathTest,
+                         ::testing::ValuesIn(writertest::kFileWays), writertest::fileWayName);
