@@ -167,6 +167,35 @@ TEST(FileStream, SeeksInsideTheBlockHeldReadNothingAgain) {
     EXPECT_EQ(stm.read(3), "xxx");
 }
 
+TEST(FileStream, TwoPlacesReadByTurnsAreReadOnce) {
+    // Blocks at 0 and at 4 blocks in, then the file changes: going back and forth between them
+    // shows what was read; a third place replaces the block shown longest ago.
+    static_assert(viewer::pdf::kFileBlocksHeld == 2);
+    const std::string bytes = patterned(8 * kBlock);
+    OpenFile file(bytes, O_RDWR);
+    Stream stm(file.fd());
+    const auto at = [&](std::size_t offset, std::size_t n) { return bytes.substr(offset, n); };
+    ASSERT_EQ(stm.read(3), at(0, 3));
+    stm.seek(4 * kBlock + 2, SEEK_SET);
+    ASSERT_EQ(stm.read(3), at(4 * kBlock + 2, 3));
+    const std::string changed(bytes.size(), 'x');
+    ASSERT_EQ(::pwrite(file.fd(), changed.data(), changed.size(), 0),
+              static_cast<ssize_t>(changed.size()));
+
+    for (int turn = 0; turn < 3; ++turn) {
+        stm.seek(5, SEEK_SET);
+        EXPECT_EQ(stm.read(4), at(5, 4));
+        stm.seek(4 * kBlock + 2, SEEK_SET);
+        EXPECT_EQ(stm.read(kBlock), at(4 * kBlock + 2, kBlock));  // the whole block
+    }
+    stm.seek(2 * kBlock, SEEK_SET);  // replaces the block at 0
+    EXPECT_EQ(stm.read(2), "xx");
+    stm.seek(4 * kBlock + 3, SEEK_SET);
+    EXPECT_EQ(stm.read(2), at(4 * kBlock + 3, 2));
+    stm.seek(0, SEEK_SET);
+    EXPECT_EQ(stm.read(2), "xx");
+}
+
 TEST(FileStream, FilesShorterThanOneBlockAndEmptyFiles) {
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{100}}) {
         SCOPED_TRACE("size " + std::to_string(size));

@@ -1,6 +1,6 @@
 // A MuPDF stream over a file descriptor, read in blocks with pread. MuPDF seeks its file for
 // every object it loads and for every refill of a filter reading from it; a seek that lands in
-// the block held only moves the read pointer, so those cost no system call. pread leaves the
+// a block held only moves the read pointer, so those cost no system call. pread leaves the
 // descriptor's file offset alone: streams on different threads may read one descriptor.
 #pragma once
 
@@ -11,9 +11,12 @@
 
 namespace viewer::pdf {
 
-// Chosen by measurement (bench/scaling): larger blocks gain nothing on small objects and cost
-// a worker's memory; smaller ones add reads on large image streams.
+// Chosen by measurement (bench/scaling, bench PDFs): 4 KiB to 256 KiB all time alike; 64 KiB
+// makes few reads of large image streams and little memory per decode-ahead worker.
 inline constexpr std::size_t kFileBlockBytes = 64 * 1024;
+// MuPDF often reads two places by turns (an object and the stream it points to, the page the
+// reader is on and the page read ahead): a block for each.
+inline constexpr std::size_t kFileBlocksHeld = 2;
 
 enum class DescriptorOwnership {
     Borrowed,  // the caller closes the descriptor, after the stream and what holds it are gone
