@@ -88,7 +88,7 @@ bool crowding() {
     return memoryInUse() > memoryBudget() / 2;
 }
 
-// The worker's own handle of the document, in the worker's context: its own stream and block
+// The worker's own handle of the document, in the worker's context: its own stream and blocks
 // on the descriptor all workers share.
 DocumentRef openOwnHandle(int fd, const std::string& password) {
     pdf_document* raw = nullptr;
