@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "viewer/pdf/DocumentRef.h"
+#include "viewer/pdf/FileStream.h"
 #include "viewer/pdf/ImageSource.h"
 #include "viewer/pdf/ParsedObjects.h"
 
@@ -87,10 +88,13 @@ bool crowding() {
     return memoryInUse() > memoryBudget() / 2;
 }
 
-// The worker's own handle of the document, in the worker's context.
-DocumentRef openOwnHandle(const std::string& path, const std::string& password) {
+// The worker's own handle of the document, in the worker's context: its own stream and blocks
+// on the descriptor all workers share.
+DocumentRef openOwnHandle(int fd, const std::string& password) {
     pdf_document* raw = nullptr;
-    guarded([&](fz_context* ctx) { raw = pdf_open_document(ctx, path.c_str()); });
+    guarded([&](fz_context* ctx) {
+        raw = openPdfOnDescriptor(ctx, fd, DescriptorOwnership::Borrowed);
+    });
     DocumentRef doc = adoptDocument(raw);
     const bool locked = guardedValue<int>([&](fz_context* ctx) {
         return pdf_needs_password(ctx, doc.get()) &&
@@ -105,8 +109,7 @@ DocumentRef openOwnHandle(const std::string& path, const std::string& password) 
 }  // namespace
 
 struct DecodeAhead::Shared {
-    std::string path;  // names the file opened at the start, even if renamed since
-    int fd = -1;
+    int fd = -1;  // the file as it was when decoding ahead began; closed after the workers end
     std::string password;
     DecodeAheadOptions options;
 
@@ -264,7 +267,7 @@ struct DecodeAhead::Shared {
             return nullptr;
         }
         try {
-            return openOwnHandle(path, password);
+            return openOwnHandle(fd, password);
         } catch (const std::exception&) {
             return nullptr;  // the reader decodes what this worker would have
         }
@@ -472,12 +475,10 @@ DecodeAhead::DecodeAhead(const std::string& path, const std::string& password,
     : shared_(std::make_shared<Shared>()) {
     shared_->password = password;
     shared_->options = options;
-    // Workers open the file that is open now, whatever its name comes to mean meanwhile.
+    // Workers read the file that is open now, whatever its name comes to mean meanwhile.
     shared_->fd = options.workers > 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (shared_->fd < 0) {
         shared_->noMoreWorkers = true;
-    } else {
-        shared_->path = "/proc/self/fd/" + std::to_string(shared_->fd);
     }
 }
 

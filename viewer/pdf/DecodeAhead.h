@@ -28,7 +28,8 @@ struct DecodeAheadOptions {
 
 class DecodeAhead {
   public:
-    // path and password: the document as it was opened; workers open it again.
+    // path and password: the document as it was opened. The file is opened once, here; each
+    // worker opens its own document on that descriptor.
     DecodeAhead(const std::string& path, const std::string& password, DecodeAheadOptions options);
     ~DecodeAhead();
     DecodeAhead(const DecodeAhead&) = delete;

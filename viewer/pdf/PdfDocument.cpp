@@ -1,11 +1,13 @@
 #include "viewer/pdf/PdfDocument.h"
 
+#include <fcntl.h>
+
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "viewer/pdf/ContentWalker.h"
 #include "viewer/pdf/DocumentRef.h"
+#include "viewer/pdf/FileStream.h"
 #include "viewer/pdf/PageList.h"
 #include "viewer/pdf/PageRenderer.h"
 #include "viewer/pdf/ParsedObjects.h"
@@ -97,12 +99,16 @@ RgbRaster PdfDocument::renderPage(int, const Matrix&, int, int) const {
 std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path,
                                                const std::string& password) {
     const std::string shown = "\"" + fileName(path) + "\"";
-    if (!std::ifstream(path, std::ios::binary).is_open()) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         throw PdfError("The file " + shown + " cannot be found or read.");
     }
     pdf_document* raw = nullptr;
     try {
-        guarded([&](fz_context* ctx) { raw = pdf_open_document(ctx, path.c_str()); });
+        // The stream owns fd from here on, and the document holds the stream.
+        guarded([&](fz_context* ctx) {
+            raw = openPdfOnDescriptor(ctx, fd, DescriptorOwnership::Owned);
+        });
     } catch (const PdfError& e) {
         throw PdfError("The file " + shown +
                        " is not a PDF document or is damaged beyond repair (" + e.what() + ").");
