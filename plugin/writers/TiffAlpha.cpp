@@ -79,10 +79,7 @@ TiffModel tiffModelWithAlpha(const PageImage& image, const TiffModel& stored) {
     }
     m.bitsPerSample = sixteenBits(stored) ? 16 : 8;
     m.samplesPerPixel += 1;
-    const std::uint64_t sampleBytes = m.bitsPerSample / 8;
-    m.rowBytes = saturatingProduct(static_cast<std::uint64_t>(image.width),
-                                   saturatingProduct(m.samplesPerPixel, sampleBytes));
-    m.dataLength = saturatingProduct(m.rowBytes, static_cast<std::uint64_t>(image.height));
+    measureTiffRows(image, m);
     return m;
 }
 
