@@ -62,16 +62,11 @@ set_command() {
 
 # One run of a label; the runs after it need its files, so a failure ends the script.
 run_once() {
-  local label=$1 pdf=$2
-  local out=$work/out
-  fresh_dir "$out"
-  local cmd
-  set_command "$label" "$pdf" "$out"
-  timed_run "$work/$label" "${cmd[@]}" >"$work/$label.log" 2>&1 ||
-    { report_failure "$label failed on $pdf" "$work/$label.log" 5; exit 1; }
-  du -sb --apparent-size "$out" | cut -f1 >"$work/$label.bytes"
+  local label=$1
+  run_label "$@" || exit 1
+  du -sb --apparent-size "$work/out" | cut -f1 >"$work/$label.bytes"
   if [ "$label" = tiff ]; then
-    rm -rf "$work/plain" && mv "$out" "$work/plain"  # what tiffcp recompresses
+    rm -rf "$work/plain" && mv "$work/out" "$work/plain"  # what tiffcp recompresses
   fi
 }
 

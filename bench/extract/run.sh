@@ -72,14 +72,8 @@ set_command() {
 
 # Runs one command once: appends its wall time (µs) and peak RSS (KiB) to the label's lists.
 run_once() {
-  local label=$1 pdf=$2
-  local out=$work/out
-  fresh_dir "$out"
-  local cmd
-  set_command "$label" "$pdf" "$out"
-  timed_run --peak "$work/$label" "${cmd[@]}" >"$work/$label.log" 2>&1 ||
-    { report_failure "$label failed on $pdf:" "$work/$label.log" 5; return 1; }
-  find "$out" -type f | wc -l >"$work/$label.files"
+  run_label --peak "$@" || return 1
+  find "$work/out" -type f | wc -l >"$work/$1.files"
 }
 
 status=0

@@ -105,6 +105,22 @@ timed_run() {
   [ $peak -eq 0 ] || tail -1 "$record.mem" >>"$record.peaks"
 }
 
+# Runs, once and timed as timed_run does (with --peak too), the command that the script's
+# set_command LABEL PDF OUT puts in cmd, writing into a fresh folder $work/out, its output in
+# $work/LABEL.log. Says what failed and returns 1 when it fails.
+run_label() {
+  local peak=()
+  if [ "$1" = --peak ]; then
+    peak=(--peak)
+    shift
+  fi
+  local label=$1 pdf=$2 cmd
+  fresh_dir "$work/out"
+  set_command "$label" "$pdf" "$work/out"
+  timed_run "${peak[@]}" "$work/$label" "${cmd[@]}" >"$work/$label.log" 2>&1 ||
+    { report_failure "$label failed on $pdf:" "$work/$label.log" 5; return 1; }
+}
+
 # Says on standard error that WHAT failed, with the last LINES lines of its LOG.
 report_failure() {
   echo "run.sh: $1" >&2
