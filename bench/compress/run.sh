@@ -26,49 +26,15 @@
 #   BENCH_PDF_DIR    where the PDFs are made once and kept (default: $TMPDIR/orlenta-bench-pdfs)
 #   BENCH_WORK_DIR   where a scratch folder for the outputs is made and removed (default: $TMPDIR)
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/measure.sh
+source "$(dirname "$0")/../lib/measure.sh"
 
-usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2; }
-
-if [ $# -lt 1 ] || [ "$1" = -h ] || [ "$1" = --help ]; then
-  usage
-fi
-build=$(cd "$1" && pwd) || { echo "run.sh: no build folder $1" >&2; exit 2; }
-shift
-repeats=3
-names=()
-while [ $# -gt 0 ]; do
-  case $1 in
-    --repeats) repeats=${2:?--repeats needs a number}; shift ;;
-    -h|--help) usage ;;
-    -*) echo "run.sh: unknown option $1" >&2; exit 2 ;;
-    *) names+=("$1") ;;
-  esac
-  shift
-done
-[ ${#names[@]} -gt 0 ] || names=(big-rgb big-cmyk big-gray1 dct-rgb many-small huge-one)
-
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-generator=${MAKE_BENCH_PDFS:-$repo/../shared/bench/make_bench_pdfs.py}
-pdf_dir=${BENCH_PDF_DIR:-${TMPDIR:-/tmp}/orlenta-bench-pdfs}
+parse_bench_args 3 "$@"
 orlenta=$build/orlenta
-for tool in "$orlenta" /usr/bin/tiffcp /usr/bin/pdfimages; do
-  [ -x "$tool" ] || { echo "run.sh: $tool is missing" >&2; exit 1; }
-done
-
-missing=()
-for n in "${names[@]}"; do
-  [ -f "$pdf_dir/$n.pdf" ] || missing+=("$n")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  [ -f "$generator" ] || { echo "run.sh: cannot find $generator (set MAKE_BENCH_PDFS)" >&2; exit 1; }
-  echo "making ${missing[*]} in $pdf_dir ..."
-  /usr/bin/python3 "$generator" "$pdf_dir" "${missing[@]}"
-fi
-
-work=$(mktemp -d "${BENCH_WORK_DIR:-${TMPDIR:-/tmp}}/orlenta-compress.XXXXXX")
-config=$work/config  # orlenta's preferences for these runs, away from the user's own
-mkdir -p "$config"
-trap 'rm -rf "$work"' EXIT
+need_executables "$orlenta" /usr/bin/tiffcp /usr/bin/pdfimages
+make_bench_pdfs
+make_work_dir compress
+config=$work/config
 
 labels=(tiff deflate lzw packbits tiffcp-zip psd rle pdfimages)
 
@@ -94,35 +60,20 @@ set_command() {
   esac
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
+# One run of a label; the runs after it need its files, so a failure ends the script.
 run_once() {
-  local label=$1 pdf=$2
-  local out=$work/out
-  rm -rf "$out" && mkdir -p "$out" && sync
-  local start end cmd
-  set_command "$label" "$pdf" "$out"
-  start=$(date +%s%N)
-  "${cmd[@]}" >"$work/$label.log" 2>&1 || { echo "run.sh: $label failed on $pdf" >&2; tail -5 "$work/$label.log" >&2; return 1; }
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000)) >>"$work/$label.times"
-  du -sb --apparent-size "$out" | cut -f1 >"$work/$label.bytes"
+  local label=$1
+  run_label "$@" || exit 1
+  du -sb --apparent-size "$work/out" | cut -f1 >"$work/$label.bytes"
   if [ "$label" = tiff ]; then
-    rm -rf "$work/plain" && mv "$out" "$work/plain"  # what tiffcp recompresses
+    rm -rf "$work/plain" && mv "$work/out" "$work/plain"  # what tiffcp recompresses
   fi
 }
 
 printf '\n%-11s %-10s %9s %11s %10s %9s\n' pdf command "time s" "MB written" "x none" "x pdfimg"
 for n in "${names[@]}"; do
   pdf=$pdf_dir/$n.pdf
-  for label in "${labels[@]}"; do
-    rm -f "$work/$label.times"
-  done
-  for ((r = 0; r < repeats; r++)); do
-    for label in "${labels[@]}"; do
-      run_once "$label" "$pdf"
-    done
-  done
+  run_interleaved "$pdf" "${labels[@]}"
   declare -A us bytes
   for label in "${labels[@]}"; do
     us[$label]=$(median <"$work/$label.times")

@@ -6,17 +6,16 @@
 # Usage: bench/identity/run.sh REFERENCE_BUILD BUILD [PDF_DIR]
 #   PDF_DIR defaults to ../shared/corpus beside the repo.
 set -uo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/measure.sh
+source "$(dirname "$0")/../lib/measure.sh"
 
-[ $# -ge 2 ] || { sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2; }
+[ $# -ge 2 ] || usage
 ref=$(cd "$1" && pwd) || exit 2
 new=$(cd "$2" && pwd) || exit 2
-repo=$(cd "$(dirname "$0")/../.." && pwd)
-pdf_dir=${3:-$repo/../shared/corpus}
+pdf_dir=${3:-$bench_repo/../shared/corpus}
+make_work_dir identity
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/orlenta-identity.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-pdfs=("$repo/samples/sample.pdf" "$pdf_dir"/*.pdf)
+pdfs=("$bench_repo/samples/sample.pdf" "$pdf_dir"/*.pdf)
 for side in ref new; do
   build=$ref
   [ $side = new ] && build=$new

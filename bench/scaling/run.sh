@@ -11,52 +11,31 @@
 #   SCALING_PDF_DIR  where the PDFs are made once and kept (default: $TMPDIR/orlenta-scaling-pdfs)
 #   BENCH_WORK_DIR   where a scratch folder for the outputs is made and removed (default: $TMPDIR)
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/measure.sh
+source "$(dirname "$0")/../lib/measure.sh"
 
-usage() { sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 2; }
-[ $# -ge 1 ] && [ "$1" != -h ] && [ "$1" != --help ] || usage
-build=$(cd "$1" && pwd) || { echo "run.sh: no build folder $1" >&2; exit 2; }
-shift
-repeats=3
-while [ $# -gt 0 ]; do
-  case $1 in
-    --repeats) repeats=${2:?--repeats needs a number}; shift ;;
-    *) usage ;;
-  esac
-  shift
-done
-
-repo=$(cd "$(dirname "$0")/../.." && pwd)
+parse_bench_args 3 "$@"
+[ "$named" -eq 0 ] || usage
 orlenta=$build/orlenta
 pdf_dir=${SCALING_PDF_DIR:-${TMPDIR:-/tmp}/orlenta-scaling-pdfs}
-[ -f "$pdf_dir/tiny-20000.pdf" ] || /usr/bin/python3 "$repo/bench/scaling/make_pdfs.py" "$pdf_dir"
-work=$(mktemp -d "${BENCH_WORK_DIR:-${TMPDIR:-/tmp}}/orlenta-scaling.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config"
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+[ -f "$pdf_dir/tiny-20000.pdf" ] || /usr/bin/python3 "$bench_repo/bench/scaling/make_pdfs.py" "$pdf_dir"
+make_work_dir scaling
 
 # Runs "$@" repeats times with a fresh output folder $work/out (made by prepare, if set);
 # prints median and min-max wall time, time per image and the largest peak.
 measure() {
   local label=$1 images=$2
   shift 2
-  rm -f "$work/times" "$work/peaks"
+  rm -f "$work/run.times" "$work/run.peaks"
   for ((r = 0; r < repeats; r++)); do
-    rm -rf "$work/out" && mkdir -p "$work/out"
-    [ -z "${prepare:-}" ] || $prepare "$work/out"
-    sync
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f %M -o "$work/mem" "$@" >"$work/log" 2>&1 || { echo "$label failed:"; tail -3 "$work/log"; return 1; }
-    end=$(date +%s%N)
-    echo $(((end - start) / 1000)) >>"$work/times"
-    tail -1 "$work/mem" >>"$work/peaks"
+    fresh_dir "$work/out"
+    [ -z "${prepare:-}" ] || { $prepare "$work/out" && sync; }
+    timed_run --peak "$work/run" "$@" >"$work/log" 2>&1 ||
+      { report_failure "$label failed:" "$work/log" 3; return 1; }
   done
   local us lo hi kb
-  us=$(median <"$work/times")
-  lo=$(sort -n "$work/times" | head -1)
-  hi=$(sort -n "$work/times" | tail -1)
-  kb=$(sort -n "$work/peaks" | tail -1)
+  read -r us lo hi <<<"$(spread_of "$work/run.times")"
+  kb=$(largest_of "$work/run.peaks")
   awk -v l="$label" -v n="$images" -v us="$us" -v lo="$lo" -v hi="$hi" -v kb="$kb" \
     'BEGIN { printf "%-32s %7d %9.3f %7.3f-%-7.3f %9.1f %9.1f\n", l, n, us / 1e6, lo / 1e6, hi / 1e6, us / n, kb / 1024 }'
 }
@@ -75,7 +54,7 @@ for set in pages-4000:4000 pages-8000:8000 tiny-10000:10000 tiny-20000:20000; do
   measure "$name orlenta --decode-workers 0" "$n" "$orlenta" --decode-workers 0 "${extract[@]}"
   measure "$name pdfimages -tiff" "$n" pdfimages -tiff "$pdf" "$work/out/img"
 done
-sample=$repo/samples/sample.pdf
+sample=$bench_repo/samples/sample.pdf
 extract=(extract "$sample" -o "$work/out" --config-dir "$work/config" -q)
-prepare= measure "sample, empty folder" 10 "$orlenta" "${extract[@]}"
+prepare='' measure "sample, empty folder" 10 "$orlenta" "${extract[@]}"
 prepare=fill_40000 measure "sample, folder of 40000 files" 10 "$orlenta" "${extract[@]}"

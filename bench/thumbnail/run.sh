@@ -2,10 +2,11 @@
 # Thumbnail rendering against reading the decoded rows alone, and peak memory by image height.
 # Usage: bench/thumbnail/run.sh BUILD_DIR   (a Release build of the target thumbnail_bench)
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/measure.sh
+source "$(dirname "$0")/../lib/measure.sh"
 build=${1:?usage: run.sh BUILD_DIR}
 bench=$build/bench/thumbnail/thumbnail_bench
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir thumbnail
 
 for space in rgb cmyk; do
   "$bench" make "$work/$space.pdf" "$space" 4000 3000
@@ -16,7 +17,7 @@ done
 for rows in 1000 20000; do
   "$bench" make "$work/h$rows.pdf" rgb 4000 "$rows"
   for mode in read render; do
-    kb=$(/usr/bin/time -f %M "$bench" "$mode" "$work/h$rows.pdf" 2>&1 >/dev/null | tail -1)
-    echo "4000 x $rows rgb, $mode: peak RSS $kb KiB"
+    timed_run --peak "$work/$mode-$rows" "$bench" "$mode" "$work/h$rows.pdf" >/dev/null
+    echo "4000 x $rows rgb, $mode: peak RSS $(largest_of "$work/$mode-$rows.peaks") KiB"
   done
 done

@@ -3,9 +3,10 @@
 # thumbnails alone (target: at most 1.2 times).
 # Usage: bench/toolwindow/run.sh BUILD_DIR   (a Release build of the target panel_fill_bench)
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib/measure.sh
+source "$(dirname "$0")/../lib/measure.sh"
 build=${1:?usage: run.sh BUILD_DIR}
 bench=$build/bench/toolwindow/panel_fill_bench
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir toolwindow
 "$bench" make "$work/page200.pdf" 200
 "$bench" time "$work/page200.pdf" 9

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plugin/images/RowLength.h"
 #include "sdk/HostCalls.h"
 
 namespace {
@@ -53,8 +54,7 @@ std::unique_ptr<AlphaMask> AlphaMask::describe(const PageImage& image, PDEImage 
         (stencil && bits != 1)) {
         return nullptr;
     }
-    const std::uint64_t needed =
-        (std::uint64_t{static_cast<std::uint32_t>(attrs.width)} * bits + 7) / 8;
+    const std::uint64_t needed = packedRowLength(attrs.width, 1, bits);
     const std::uint64_t rowBytes =
         PDEImageGetDataLen(mask) / static_cast<std::uint32_t>(attrs.height);
     if (rowBytes < needed || rowBytes > kMaxMaskRowBytes) {

@@ -32,12 +32,16 @@ class PageImage {
     // decode array inverts them ([1 0]) are inverted here, so every reader sees page values.
     ASSize_t readRow(std::uint8_t* buffer, std::uint32_t length);
     // One byte per sample; may write up to 7 bytes past the last sample, so the buffer holds
-    // componentCount() * (width + 8) bytes. 16-bit samples give their high byte.
+    // unpackedRowBytes(). 16-bit samples give their high byte.
     void unpackRow(const std::uint8_t* packed, std::uint8_t* unpacked) const;
     std::uint8_t sampleScale() const;
     void closeDataStream();
 
     int componentCount() const { return colorSpaceInfo.componentCount(); }
+    // Length of a packed row as the image's size and depth define it (the stream's rows may be
+    // longer: rowByteCount), and of the buffer unpackRow fills; see RowLength.h.
+    std::uint64_t packedRowBytes() const;
+    std::uint64_t unpackedRowBytes() const;
 
     ColorSpaceInfo colorSpaceInfo;
     PDEImage element = nullptr;
@@ -51,8 +55,6 @@ class PageImage {
     std::uint32_t invertedComponents = 0;
 
   private:
-    // Length of a packed row as the image's size and depth define it.
-    std::uint64_t packedRowBytes() const;
     // XORed into every packed row read; built by openDataStream from invertedComponents.
     std::vector<std::uint8_t> rowInvertMask_;
 };

@@ -5,24 +5,15 @@
 
 #include "plugin/images/HostProgress.h"
 #include "plugin/images/PageImage.h"
+#include "plugin/images/RowLength.h"
 #include "sdk/HostCalls.h"
 
 std::uint64_t PageImage::packedRowBytes() const {
-    if (width <= 0 || bitsPerComponent <= 0) {
-        return 0;
-    }
-    const int components = componentCount();
-    if (components <= 0) {
-        return 0;
-    }
-    std::uint64_t bits = 0;
-    if (__builtin_mul_overflow(static_cast<std::uint64_t>(width),
-                               static_cast<std::uint64_t>(components), &bits) ||
-        __builtin_mul_overflow(bits, static_cast<std::uint64_t>(bitsPerComponent), &bits)) {
-        // Beyond any row that can be read: rowByteCount refuses it rather than wrap around.
-        return std::numeric_limits<std::uint64_t>::max();
-    }
-    return bits / 8 + (bits % 8 != 0 ? 1 : 0);
+    return packedRowLength(width, componentCount(), bitsPerComponent);
+}
+
+std::uint64_t PageImage::unpackedRowBytes() const {
+    return unpackedRowLength(width, componentCount());
 }
 
 void PageImage::openDataStream() {

@@ -282,15 +282,9 @@ __attribute__((target_clones("popcnt", "default"))) void addBitCounts(
 
 // Whether a pass over the image's rows fits the row buffer limit: its packed rows (as the
 // image's size and depth give them, and as the host's data length does) and its unpacked rows.
-bool rowsFit(const PageImage& image, RenderPath path) {
-    const auto components = static_cast<std::uint64_t>(sampleComponents(path));
-    const auto samples = static_cast<std::uint64_t>(image.width) * components;
-    const std::uint64_t unpacked = samples + 8 * components;  // as the unpacked row is sized
-    std::uint64_t bits = 0;
-    if (image.bitsPerComponent <= 0 ||
-        __builtin_mul_overflow(samples, static_cast<std::uint64_t>(image.bitsPerComponent),
-                               &bits) ||
-        bits / 8 + 1 > kMaxThumbnailRowBytes || unpacked > kMaxThumbnailRowBytes) {
+bool rowsFit(const PageImage& image) {
+    if (image.bitsPerComponent <= 0 || image.packedRowBytes() > kMaxThumbnailRowBytes ||
+        image.unpackedRowBytes() > kMaxThumbnailRowBytes) {
         return false;
     }
     return image.rowByteCount() <= kMaxThumbnailRowBytes;
@@ -303,7 +297,7 @@ RenderPath thumbnailReadingPath(const PageImage& image) {
     if (image.width <= 0 || image.height <= 0 || path == RenderPath::Unrenderable) {
         return RenderPath::Unrenderable;
     }
-    if (image.componentCount() != sampleComponents(path) || !rowsFit(image, path)) {
+    if (image.componentCount() != sampleComponents(path) || !rowsFit(image)) {
         return RenderPath::Unrenderable;
     }
     return path;
@@ -350,8 +344,7 @@ const std::uint8_t* ThumbnailRenderer::samplesOf(const std::uint8_t* packed,
         return unpacked;
     }
     if (unpacked_.empty()) {
-        const auto components = static_cast<std::size_t>(image_.componentCount());
-        unpacked_.resize(components * (static_cast<std::size_t>(image_.width) + 8));
+        unpacked_.resize(static_cast<std::size_t>(image_.unpackedRowBytes()));
     }
     image_.unpackRow(packed, unpacked_.data());
     return unpacked_.data();

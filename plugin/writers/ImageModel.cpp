@@ -107,14 +107,6 @@ std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b) {
     return product;
 }
 
-std::uint64_t packedRowBytes(const PageImage& image) {
-    const std::uint64_t bits = saturatingProduct(
-        saturatingProduct(static_cast<std::uint64_t>(std::max(image.width, 0)),
-                          static_cast<std::uint64_t>(std::max(image.componentCount(), 0))),
-        static_cast<std::uint64_t>(std::max(image.bitsPerComponent, 0)));
-    return bits / 8 + (bits % 8 != 0 ? 1 : 0);
-}
-
 SaveResult checkImage(const PageImage& image, ImageModel model) {
     if (image.width <= 0 || image.height <= 0) {
         return kSaveImageUnreadable;

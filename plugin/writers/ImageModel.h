@@ -31,10 +31,6 @@ ImageModel imageModel(const ColorSpaceInfo& info);
 // the bases classification leaves Unknown this asks the host for the base's component count.
 int tableEntryBytes(const PageImage& image, ImageModel model);
 
-// Bytes one row needs to hold width × components samples of bitsPerComponent bits; the
-// largest value the type holds when the image's numbers overflow it.
-std::uint64_t packedRowBytes(const PageImage& image);
-
 // a × b, or the largest value the type holds when that overflows: a size that no limit lets
 // through.
 std::uint64_t saturatingProduct(std::uint64_t a, std::uint64_t b);

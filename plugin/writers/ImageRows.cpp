@@ -1,16 +1,13 @@
 #include "plugin/writers/ImageRows.h"
 
-#include <algorithm>
-
-#include "plugin/writers/ImageModel.h"
-
 ImageRows::ImageRows(PageImage& image, Samples samples, ThumbnailRenderer* thumbnail)
     : image_(image),
       thumbnail_(thumbnail != nullptr && thumbnail->readsRows() ? thumbnail : nullptr),
       packedLength_(image.rowByteCount()),
       packed_(packedLength_, 0),
       unpacked_(
-          samples == Samples::Unpacked ? static_cast<std::size_t>(unpackedRowBytes(image)) : 0, 0) {
+          samples == Samples::Unpacked ? static_cast<std::size_t>(image.unpackedRowBytes()) : 0,
+          0) {
     image_.openDataStream();
     open_ = true;
 }
@@ -47,22 +44,15 @@ void ImageRows::close() {
     }
 }
 
-std::uint64_t unpackedRowBytes(const PageImage& image) {
-    const std::uint64_t samples =
-        saturatingProduct(static_cast<std::uint64_t>(std::max(image.width, 0)),
-                          static_cast<std::uint64_t>(std::max(image.componentCount(), 0)));
-    return samples + 7;  // width and components are 31-bit: no overflow
-}
-
 SaveResult checkRowBuffers(const PageImage& image, ImageRows::Samples samples,
                            std::uint64_t outputRowBytes) {
     // The size the image's numbers give first: the row length taken from the host's data
     // length is asked for only once that is known to be small, since a row past 4 GiB cannot
     // even be named to the host.
-    if (packedRowBytes(image) > kMaxRowBufferBytes || outputRowBytes > kMaxRowBufferBytes) {
+    if (image.packedRowBytes() > kMaxRowBufferBytes || outputRowBytes > kMaxRowBufferBytes) {
         return kSaveImageTooLarge;
     }
-    if (samples == ImageRows::Samples::Unpacked && unpackedRowBytes(image) > kMaxRowBufferBytes) {
+    if (samples == ImageRows::Samples::Unpacked && image.unpackedRowBytes() > kMaxRowBufferBytes) {
         return kSaveImageTooLarge;
     }
     // The stream's rows may be longer than the samples need (a data length past the image's).

@@ -45,10 +45,6 @@ class ImageRows {
     bool open_ = false;
 };
 
-// Bytes of the unpacked row buffer: one per sample, and the up to 7 that unpackRow writes past
-// the last sample of a row of sub-byte samples.
-std::uint64_t unpackedRowBytes(const PageImage& image);
-
 // kSaveWritten when the row buffers of a pass over the image (its packed rows as the stream
 // delivers them, its unpacked rows if used) and the writer's own output row of outputRowBytes
 // each fit kMaxRowBufferBytes; kSaveImageTooLarge otherwise. Reads nothing from the stream.

@@ -15,7 +15,6 @@ bool psdTakesAlpha(const PageImage& image, const PsdModel& stored) {
 
 PsdModel psdModelWithAlpha(const PageImage& image, const PsdModel& stored) {
     PsdModel m = stored;
-    const auto width = static_cast<std::uint64_t>(image.width);
     if (m.mode == kPsdBitmap) {
         m.mode = kPsdGrayscale;
         m.depth = 8;
@@ -26,9 +25,7 @@ PsdModel psdModelWithAlpha(const PageImage& image, const PsdModel& stored) {
         m.channels = 3;
     }
     m.channels += 1;
-    m.rowBytes = saturatingProduct(width, m.depth / 8u);  // the alpha at the colour's depth
-    m.dataLength = saturatingProduct(saturatingProduct(m.rowBytes, m.channels),
-                                     static_cast<std::uint64_t>(image.height));
+    measurePsdRows(image, m);  // the alpha at the colour's depth
     return m;
 }
 

@@ -5,9 +5,7 @@ void keepSixteenBitDepth(const PageImage& image, PsdModel& model) {
         return;
     }
     model.depth = 16;
-    model.rowBytes = saturatingProduct(static_cast<std::uint64_t>(image.width), 2);
-    model.dataLength = saturatingProduct(saturatingProduct(model.rowBytes, model.channels),
-                                         static_cast<std::uint64_t>(image.height));
+    measurePsdRows(image, model);
 }
 
 void sixteenBitChannelRows(const std::uint8_t* packed, const PageImage& image,

@@ -1,5 +1,6 @@
 #include "plugin/writers/PsdModel.h"
 
+#include "plugin/images/RowLength.h"
 #include "plugin/writers/PsdDepth.h"
 
 PsdModel psdModel(const PageImage& image, ImageModel model) {
@@ -79,10 +80,13 @@ PsdModel psdModel(const PageImage& image, ImageModel model) {
             m.inverted = true;
             break;
     }
-    const auto width = static_cast<std::uint64_t>(image.width);
-    m.rowBytes = m.rows == PsdRows::Bitmap ? (width + 7) / 8 : width;
-    m.dataLength = saturatingProduct(saturatingProduct(m.rowBytes, m.channels),
-                                     static_cast<std::uint64_t>(image.height));
+    measurePsdRows(image, m);
     keepSixteenBitDepth(image, m);
     return m;
+}
+
+void measurePsdRows(const PageImage& image, PsdModel& model) {
+    model.rowBytes = packedRowLength(image.width, 1, model.depth);
+    model.dataLength = saturatingProduct(saturatingProduct(model.rowBytes, model.channels),
+                                         static_cast<std::uint64_t>(image.height));
 }

@@ -38,3 +38,7 @@ struct PsdModel {
 
 // The image must have passed checkImage.
 PsdModel psdModel(const PageImage& image, ImageModel model);
+
+// Sets rowBytes and dataLength from the model's depth and channels: each channel row holds the
+// image's width of samples at that depth.
+void measurePsdRows(const PageImage& image, PsdModel& model);

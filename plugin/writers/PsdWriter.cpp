@@ -13,6 +13,7 @@
 #include "plugin/images/IccProfile.h"
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/EmbeddedThumbnail.h"
+#include "plugin/writers/FileModel.h"
 #include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/IccEmbedding.h"
 #include "plugin/writers/ImageRows.h"
@@ -231,16 +232,11 @@ void writeRle(CFile& file, ImageRows& rows, const PageImage& image, const PsdMod
 }  // namespace
 
 SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
-    const ImageModel colorModel = imageModel(image.colorSpaceInfo);
-    if (const SaveResult refused = checkImage(image, colorModel); refused != kSaveWritten) {
+    const auto [refused, stored, alpha, model] =
+        chooseFileModel(image, flags, FormatModels{psdModel, psdTakesAlpha, psdModelWithAlpha});
+    if (refused != kSaveWritten) {
         return refused;
     }
-    const PsdModel stored = psdModel(image, colorModel);
-    std::unique_ptr<AlphaMask> alpha;
-    if ((flags & kSaveAlpha) && psdTakesAlpha(image, stored)) {
-        alpha = AlphaMask::of(image);
-    }
-    const PsdModel model = alpha ? psdModelWithAlpha(image, stored) : stored;
     if (image.width > kMaxPsdSide || image.height > kMaxPsdSide ||
         model.channels > kMaxPsdChannels) {
         return kSaveImageTooLarge;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "plugin/writers/TiffRowConversion.h"
+
 namespace {
 
 bool sixteenBits(const TiffModel& stored) {
@@ -19,43 +21,16 @@ bool mattable(const TiffModel& stored) {
 void colourRow(const std::uint8_t* u, const PageImage& image, const TiffModel& stored,
                const std::vector<std::uint8_t>& table, std::uint32_t colours, std::uint8_t* out) {
     const auto width = static_cast<std::size_t>(image.width);
-    const std::uint8_t scale = image.sampleScale();
-    switch (stored.rows) {
-        case TiffRows::AsStored:
-            if (stored.photometric == kTiffPalette) {
-                for (std::size_t x = 0; x < width; ++x) {
-                    std::copy_n(&table[u[x] * 3u], 3, &out[x * 3]);
-                }
-            } else {
-                for (std::size_t i = 0; i < width * colours; ++i) {
-                    out[i] = static_cast<std::uint8_t>(u[i] * scale);
-                }
-            }
-            break;
-        case TiffRows::Lab:
-            for (std::size_t x = 0; x < width; ++x) {
-                out[3 * x] = static_cast<std::uint8_t>(u[3 * x] * scale);
-                out[3 * x + 1] = static_cast<std::uint8_t>(u[3 * x + 1] * scale - 128);
-                out[3 * x + 2] = static_cast<std::uint8_t>(u[3 * x + 2] * scale - 128);
-            }
-            break;
-        case TiffRows::InvertedGray:
-            for (std::size_t x = 0; x < width; ++x) {
-                out[x] = static_cast<std::uint8_t>(255 - u[x] * scale);
-            }
-            break;
-        case TiffRows::TableEntries: {
-            const auto e = static_cast<std::size_t>(stored.tableEntryBytes);
-            for (std::size_t x = 0; x < width; ++x) {
-                std::copy_n(&table[u[x] * e], e, &out[x * e]);
-                if (stored.model == ImageModel::IndexedLab) {
-                    out[3 * x + 1] = static_cast<std::uint8_t>(out[3 * x + 1] - 128);
-                    out[3 * x + 2] = static_cast<std::uint8_t>(out[3 * x + 2] - 128);
-                } else if (stored.model == ImageModel::IndexedSeparation) {
-                    out[x] = static_cast<std::uint8_t>(255 - out[x]);
-                }
-            }
-            break;
+    if (stored.rows != TiffRows::AsStored) {
+        convertTiffRow(u, image, stored, table, out);
+    } else if (stored.photometric == kTiffPalette) {
+        for (std::size_t x = 0; x < width; ++x) {
+            std::copy_n(&table[u[x] * 3u], 3, &out[x * 3]);
+        }
+    } else {
+        const std::uint8_t scale = image.sampleScale();
+        for (std::size_t i = 0; i < width * colours; ++i) {
+            out[i] = static_cast<std::uint8_t>(u[i] * scale);
         }
     }
 }
@@ -79,10 +54,7 @@ TiffModel tiffModelWithAlpha(const PageImage& image, const TiffModel& stored) {
     }
     m.bitsPerSample = sixteenBits(stored) ? 16 : 8;
     m.samplesPerPixel += 1;
-    const std::uint64_t sampleBytes = m.bitsPerSample / 8;
-    m.rowBytes = saturatingProduct(static_cast<std::uint64_t>(image.width),
-                                   saturatingProduct(m.samplesPerPixel, sampleBytes));
-    m.dataLength = saturatingProduct(m.rowBytes, static_cast<std::uint64_t>(image.height));
+    measureTiffRows(image, m);
     return m;
 }
 

@@ -1,5 +1,7 @@
 #include "plugin/writers/TiffModel.h"
 
+#include "plugin/images/RowLength.h"
+
 TiffModel tiffModel(const PageImage& image, ImageModel model) {
     const auto bpc = static_cast<std::uint16_t>(image.bitsPerComponent);
     const auto components = static_cast<std::uint32_t>(image.componentCount());
@@ -72,9 +74,11 @@ TiffModel tiffModel(const PageImage& image, ImageModel model) {
             m.inks = components != 1;
             break;
     }
-    const std::uint64_t width = static_cast<std::uint64_t>(image.width);
-    m.rowBytes = m.rows == TiffRows::AsStored ? packedRowBytes(image)
-                                              : saturatingProduct(width, m.samplesPerPixel);
-    m.dataLength = saturatingProduct(m.rowBytes, static_cast<std::uint64_t>(image.height));
+    measureTiffRows(image, m);
     return m;
+}
+
+void measureTiffRows(const PageImage& image, TiffModel& model) {
+    model.rowBytes = packedRowLength(image.width, model.samplesPerPixel, model.bitsPerSample);
+    model.dataLength = saturatingProduct(model.rowBytes, static_cast<std::uint64_t>(image.height));
 }

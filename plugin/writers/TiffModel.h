@@ -39,3 +39,6 @@ constexpr std::uint16_t kTiffCIELab = 8;
 
 // The image must have passed checkImage.
 TiffModel tiffModel(const PageImage& image, ImageModel model);
+
+// Sets rowBytes and dataLength from the model's samples per pixel and bits per sample.
+void measureTiffRows(const PageImage& image, TiffModel& model);

@@ -11,12 +11,14 @@
 #include "plugin/images/IccProfile.h"
 #include "plugin/writers/ByteOrder.h"
 #include "plugin/writers/EmbeddedThumbnail.h"
+#include "plugin/writers/FileModel.h"
 #include "plugin/writers/FileWriteBuffer.h"
 #include "plugin/writers/IccEmbedding.h"
 #include "plugin/writers/ImageRows.h"
 #include "plugin/writers/RowSink.h"
 #include "plugin/writers/TiffAlpha.h"
 #include "plugin/writers/TiffDirectory.h"
+#include "plugin/writers/TiffRowConversion.h"
 #include "plugin/writers/TiffStrips.h"
 
 namespace {
@@ -73,9 +75,7 @@ bool buildsRows(const TiffModel& model, ByteOrder order) {
 template <class Sink>
 void writeImageData(Sink& file, ImageRows& rows, const PageImage& image, const TiffModel& model,
                     ByteOrder order, const std::vector<std::uint8_t>& table) {
-    const auto width = static_cast<std::size_t>(image.width);
     const auto rowBytes = static_cast<std::uint32_t>(model.rowBytes);
-    const std::uint8_t scale = image.sampleScale();
     const bool swap16 = swapsSamples(model, order);
     std::vector<std::uint8_t> out(buildsRows(model, order) ? rowBytes : 0);
 
@@ -95,42 +95,22 @@ void writeImageData(Sink& file, ImageRows& rows, const PageImage& image, const T
             continue;
         }
 
-        const std::uint8_t* u = rows.readUnpacked();
-        switch (model.rows) {
-            case TiffRows::Lab:
-                for (std::size_t x = 0; x < width; ++x) {
-                    out[3 * x] = static_cast<std::uint8_t>(u[3 * x] * scale);
-                    out[3 * x + 1] = static_cast<std::uint8_t>(u[3 * x + 1] * scale - 128);
-                    out[3 * x + 2] = static_cast<std::uint8_t>(u[3 * x + 2] * scale - 128);
-                }
-                break;
-            case TiffRows::InvertedGray:
-                for (std::size_t x = 0; x < width; ++x) {
-                    out[x] = static_cast<std::uint8_t>(255 - u[x] * scale);
-                }
-                break;
-            case TiffRows::TableEntries: {
-                const auto e = static_cast<std::size_t>(model.tableEntryBytes);
-                for (std::size_t x = 0; x < width; ++x) {
-                    const std::uint8_t* entry = &table[u[x] * e];
-                    std::copy_n(entry, e, &out[x * e]);
-                }
-                if (model.model == ImageModel::IndexedLab) {
-                    for (std::size_t x = 0; x < width; ++x) {
-                        out[3 * x + 1] = static_cast<std::uint8_t>(out[3 * x + 1] - 128);
-                        out[3 * x + 2] = static_cast<std::uint8_t>(out[3 * x + 2] - 128);
-                    }
-                } else if (model.model == ImageModel::IndexedSeparation) {
-                    for (std::size_t x = 0; x < width; ++x) {
-                        out[x] = static_cast<std::uint8_t>(255 - out[x]);  // full tint is black
-                    }
-                }
-                break;
-            }
-            case TiffRows::AsStored:
-                break;
-        }
+        convertTiffRow(rows.readUnpacked(), image, model, table, out.data());
         file.write(out.data(), rowBytes);
+    }
+}
+
+// The image data, with each pixel's alpha sample when there is a mask.
+template <class Sink>
+void writeRows(Sink& file, ImageRows& rows, const PageImage& image, const TiffModel& stored,
+               const TiffModel& model, ByteOrder order, const std::vector<std::uint8_t>& table,
+               AlphaMask* alpha) {
+    if (alpha != nullptr) {
+        RowSinkOf<Sink> sink(file);
+        writeImageDataWithAlpha(sink, rows, *alpha, image, stored, model,
+                                order == ByteOrder::LittleEndian);
+    } else {
+        writeImageData(file, rows, image, model, order, table);
     }
 }
 
@@ -173,13 +153,7 @@ void writeCompressed(CFile& file, FileWriteBuffer& out, const std::vector<TiffEn
     TiffStripSink strips(out, dataEnd, compression,
                          tiffStripLayout(model.rowBytes, static_cast<std::uint32_t>(image.height)),
                          predictor);
-    if (alpha != nullptr) {
-        RowSinkOf<TiffStripSink> sink(strips);
-        writeImageDataWithAlpha(sink, rows, *alpha, image, stored, model,
-                                order == ByteOrder::LittleEndian);
-    } else {
-        writeImageData(strips, rows, image, model, order, table);
-    }
+    writeRows(strips, rows, image, stored, model, order, table, alpha);
     strips.finish();
     out.flush();
 
@@ -206,16 +180,11 @@ void writeCompressed(CFile& file, FileWriteBuffer& out, const std::vector<TiffEn
 }  // namespace
 
 SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
-    const ImageModel colorModel = imageModel(image.colorSpaceInfo);
-    if (const SaveResult refused = checkImage(image, colorModel); refused != kSaveWritten) {
+    const auto [refused, stored, alpha, model] =
+        chooseFileModel(image, flags, FormatModels{tiffModel, tiffTakesAlpha, tiffModelWithAlpha});
+    if (refused != kSaveWritten) {
         return refused;
     }
-    const TiffModel stored = tiffModel(image, colorModel);
-    std::unique_ptr<AlphaMask> alpha;
-    if ((flags & kSaveAlpha) && tiffTakesAlpha(image, stored)) {
-        alpha = AlphaMask::of(image);
-    }
-    const TiffModel model = alpha ? tiffModelWithAlpha(image, stored) : stored;
     if (model.samplesPerPixel > kMaxTiffSamplesPerPixel || model.dataLength > kMaxTiffFileLength) {
         return kSaveImageTooLarge;
     }
@@ -276,13 +245,7 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
                 if (entry.outOfLine() && !entry.data.empty()) {
                     out.write(entry.data.data(), entry.dataLength);
                 } else if (entry.tag == kTagStripOffsets) {
-                    if (alpha) {
-                        RowSinkOf<FileWriteBuffer> sink(out);
-                        writeImageDataWithAlpha(sink, rows, *alpha, image, stored, model,
-                                                order == ByteOrder::LittleEndian);
-                    } else {
-                        writeImageData(out, rows, image, model, order, table);
-                    }
+                    writeRows(out, rows, image, stored, model, order, table, alpha.get());
                 }
             }
         }

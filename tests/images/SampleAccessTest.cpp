@@ -58,6 +58,8 @@ TEST_P(Unpack, ExpandsOneByteperSample) {
     for (std::size_t i = c.unpacked.size(); i < unpacked.size(); ++i) {
         ASSERT_EQ(unpacked[i], 0xEE) << "byte " << i << " written";
     }
+    // The buffers the writers and the renderer allocate for it are this long.
+    EXPECT_LE(c.unpacked.size(), image.unpackedRowBytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(
