@@ -6,11 +6,32 @@
 #include "sdk/HostException.h"
 
 void ImageList::append(PDEElement element) {
-    draws_.push_back(ImageDraw{element, false, {}});
+    draws_.push_back(Entry{element, 0});
 }
 
 void ImageList::append(const ImageDraw& draw) {
-    draws_.push_back(draw);
+    if (!draw.inForm) {
+        append(draw.element);
+        return;
+    }
+    append(draw.element, addPlacement(draw.formToPage));
+}
+
+void ImageList::append(PDEElement element, std::uint32_t placement) {
+    draws_.push_back(Entry{element, placement});
+}
+
+std::uint32_t ImageList::addPlacement(const PlacementMatrix& formToPage) {
+    placements_.push_back(formToPage);
+    return static_cast<std::uint32_t>(placements_.size());
+}
+
+ImageDraw ImageList::draw(std::size_t i) const {
+    const Entry& entry = draws_[i];
+    if (entry.placement == 0) {
+        return ImageDraw{entry.element, false, {}};
+    }
+    return ImageDraw{entry.element, true, placements_[entry.placement - 1]};
 }
 
 PlacementMatrix toPlacement(const ASFixedMatrix& m) {
@@ -32,9 +53,11 @@ struct Level {
     PDEContent content;
     ASInt32 count;
     ASInt32 next;
-    int formDepth;               // forms entered to reach it
-    PDEContent form;             // the content of the innermost form, null on the page
-    PlacementMatrix formToPage;  // its space to the page's
+    int formDepth;                // forms entered to reach it
+    PDEContent form;              // the content of the innermost form, null on the page
+    PlacementMatrix formToPage;   // its space to the page's
+    std::size_t formLevel = 0;    // inside a form: where the form's own level is on the stack
+    std::uint32_t placement = 0;  // a form's own level: formToPage in the list, once it is there
 };
 
 // A form's level is the one walking the form's own content.
@@ -110,16 +133,30 @@ void collectPageImages(PDEContent content, ImageList& list, const CatalogueOptio
         work.elements += level.form != nullptr;
         const ASInt32 type = PDEObjectGetType(element);
         if (type == kPDEImage) {
-            list.append(ImageDraw{element, level.form != nullptr, level.formToPage});
+            if (level.form == nullptr) {
+                list.append(element);
+                continue;
+            }
+            // The draws inside one form draw share its placement, listed once.
+            Level& owner = stack[level.formLevel];
+            if (owner.placement == 0) {
+                owner.placement = list.addPlacement(owner.formToPage);
+            }
+            list.append(element, owner.placement);
         } else if (type == kPDEContainer) {
             const PDEContent inner = PDEContainerGetContent(element);
-            Level group{inner,      PDEContentGetNumElems(inner),
-                        0,          level.formDepth,
-                        level.form, level.formToPage};
-            stack.push_back(group);
+            Level group{inner,
+                        PDEContentGetNumElems(inner),
+                        0,
+                        level.formDepth,
+                        level.form,
+                        level.formToPage,
+                        level.formLevel};
+            stack.push_back(group);  // level is not used after this: the push may move it
         } else if (type == kPDEForm && options.enterForms) {
             Level form{};
             if (enterForm(element, level, formPath, list, work, form)) {
+                form.formLevel = stack.size();
                 stack.push_back(form);  // level is not used after this: the push may move it
                 formPath.push_back(form.form);
             }

@@ -27,10 +27,14 @@ class ImageList {
   public:
     void append(PDEElement element);
     void append(const ImageDraw& draw);
+    // Appends a draw inside forms placed by the placement that addPlacement returned.
+    void append(PDEElement element, std::uint32_t placement);
+    // Keeps one formToPage for draws inside the same form; returns what append takes.
+    std::uint32_t addPlacement(const PlacementMatrix& formToPage);
     std::size_t size() const { return draws_.size(); }
     bool empty() const { return draws_.empty(); }
     PDEElement operator[](std::size_t i) const { return draws_[i].element; }
-    const ImageDraw& draw(std::size_t i) const { return draws_[i]; }
+    ImageDraw draw(std::size_t i) const;
 
     // Forms the walk did not enter: one drawn inside itself (directly or through other
     // forms), one nested past kMaxFormDepth, one past kMaxFormDraws or kMaxFormElements on
@@ -41,7 +45,14 @@ class ImageList {
     std::uint32_t unreadableForms = 0;
 
   private:
-    std::vector<ImageDraw> draws_;
+    // A page may draw tens of thousands of images, most of them outside forms: each entry
+    // names its placement rather than holding it.
+    struct Entry {
+        PDEElement element;
+        std::uint32_t placement;  // one past its index in placements_; 0 outside forms
+    };
+    std::vector<Entry> draws_;
+    std::vector<PlacementMatrix> placements_;
 };
 
 struct CatalogueOptions {

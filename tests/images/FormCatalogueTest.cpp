@@ -96,6 +96,30 @@ INSTANTIATE_TEST_SUITE_P(Forms, FormPlacement, ::testing::Values(
     });
 // clang-format on
 
+// Each draw is placed by the form draw it is in: the same form drawn twice, a form inside it,
+// marked content inside it and the page around it each give their own images' placements.
+TEST(FormCatalogue, EachDrawTakesThePlacementOfTheFormDrawItIsIn) {
+    FakeHost host;
+    PDEImage onPage = anImage(host), a = anImage(host), b = anImage(host), c = anImage(host),
+             d = anImage(host);
+    PDEForm g = host.addForm(host.addContent({c}), {.matrix = {F / 2, 0, 0, F / 2, 0, 0}});
+    PDEContent fContent = host.addContent({a, host.addContainer(host.addContent({b})), g, d});
+    PDEForm twice = host.addForm(fContent, {.drawnWith = fakeScaleMatrix(2, 2)});
+    PDEForm fourTimes = host.addForm(fContent, {.drawnWith = fakeScaleMatrix(4, 4)});
+    const ImageList list = collect(
+        host.addContent({onPage, twice, host.addContainer(host.addContent({fourTimes})), onPage}));
+
+    const std::vector<PDEElement> elements{onPage, a, b, c, d, a, b, c, d, onPage};
+    const std::vector<std::int32_t> resolutions{300, 150, 150, 300, 150, 75, 75, 150, 75, 300};
+    ASSERT_EQ(elementsOf(list), elements);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        PageImage image;
+        ASSERT_TRUE(image.readAttributes(list.draw(i), false));
+        EXPECT_EQ(image.xResolution, resolutions[i]) << "draw " << i;
+        EXPECT_EQ(list.draw(i).inForm, elements[i] != onPage) << "draw " << i;
+    }
+}
+
 TEST(FormCatalogue, AFormDrawnInsideItselfIsNotEnteredAgain) {
     FakeHost host;
     PDEImage a = anImage(host), b = anImage(host);

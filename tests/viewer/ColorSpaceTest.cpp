@@ -67,7 +67,7 @@ TEST_P(ColorSpaceDescription, ReadsTheFamilyFromThePdfObjects) {
     auto page = doc->loadContent(0);
     auto images = viewertest::imagesOf(*page);
     ASSERT_EQ(images.size(), 1u);
-    ASSERT_TRUE(images[0]->colorSpace.has_value());
+    ASSERT_NE(images[0]->colorSpace, nullptr);
     const auto& desc = *images[0]->colorSpace;
     EXPECT_EQ(desc.family, c.family);
     EXPECT_EQ(desc.components, c.components);
@@ -307,7 +307,7 @@ TEST_P(HostileComponentCount, RefusesTheImageWithoutBelievingTheCount) {
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(page->elements.size(), 2u) << "the walk goes on after the image";
     const auto& image = *images[0];
-    EXPECT_FALSE(image.colorSpace.has_value());
+    EXPECT_EQ(image.colorSpace, nullptr);
     EXPECT_EQ(image.width, 2);
     try {
         image.openSamples();
@@ -369,7 +369,7 @@ TEST(ColorSpaceDescription, ThirtyTwoComponentsAreAllowed) {
     auto opened = viewertest::openSingleImage(
         dir, recipe, "/CS0 [/DeviceN " + names(32) + " /DeviceCMYK " + kTint + "]");
     ASSERT_NE(opened.image, nullptr);
-    ASSERT_TRUE(opened.image->colorSpace.has_value());
+    ASSERT_NE(opened.image->colorSpace, nullptr);
     EXPECT_EQ(opened.image->colorSpace->components, 32);
     EXPECT_EQ(viewertest::readAll(*opened.image), recipe.samples);
 }
@@ -419,7 +419,7 @@ TEST(ColorSpaceDescription, ATableStreamIsDecodedOnlyAsFarAsTheTableReaches) {
     auto page = doc->loadContent(0);
     auto images = viewertest::imagesOf(*page);
     ASSERT_EQ(images.size(), 1u);
-    ASSERT_TRUE(images[0]->colorSpace.has_value());
+    ASSERT_NE(images[0]->colorSpace, nullptr);
     EXPECT_EQ(images[0]->colorSpace->table,
               (std::vector<std::uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
     EXPECT_LT(peakMemory(), before + kMemorySlack);

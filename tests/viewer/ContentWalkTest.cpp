@@ -103,13 +103,13 @@ TEST(ContentWalk, InlineImageIsNotExternalAndStencilMaskIsFlagged) {
 
     EXPECT_TRUE(images[0]->external);
     EXPECT_TRUE(images[0]->stencil);
-    EXPECT_FALSE(images[0]->colorSpace.has_value());
+    EXPECT_EQ(images[0]->colorSpace, nullptr);
     EXPECT_EQ(images[0]->bitsPerComponent, 1);
     EXPECT_EQ(images[0]->dataLength, 1u);
 
     EXPECT_FALSE(images[1]->external);
     EXPECT_FALSE(images[1]->stencil);
-    ASSERT_TRUE(images[1]->colorSpace.has_value());
+    ASSERT_NE(images[1]->colorSpace, nullptr);
     EXPECT_EQ(images[1]->colorSpace->family, "DeviceGray");
     EXPECT_DOUBLE_EQ(images[1]->ctm.a, 4);
 }

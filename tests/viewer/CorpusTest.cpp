@@ -88,7 +88,7 @@ TEST(Corpus, AdobeCmykJpegSamplesAreRawAndDecodeGivesTheInks) {
     auto content = doc->loadContent(0);
     auto images = imagesOf(*content);
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0]->decode, (std::vector<float>{1, 0, 1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(images[0]->decode(), (std::vector<float>{1, 0, 1, 0, 1, 0, 1, 0}));
     auto samples = readAll(*images[0]);
     const std::vector<std::uint8_t> inks = {0x00, 0x0c, 0x00, 0xfe, 0xff, 0x00, 0xf3, 0x03,
                                             0x0a, 0xf1, 0xfb, 0x02, 0xff, 0xff, 0x08, 0x00};

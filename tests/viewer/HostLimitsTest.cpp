@@ -196,7 +196,7 @@ TEST_P(PixelLimit, RefusesOnlyTheSamplesOfALargerImage) {
     EXPECT_EQ(image.width, c.width);
     EXPECT_EQ(image.height, c.height);
     EXPECT_EQ(image.dataLength, static_cast<std::uint64_t>(c.width) * c.height);
-    ASSERT_TRUE(image.colorSpace.has_value());
+    ASSERT_NE(image.colorSpace, nullptr);
     EXPECT_EQ(image.colorSpace->family, "DeviceGray");
 
     std::string opened = what([&] { viewertest::readAll(image, 64); });
@@ -461,7 +461,7 @@ TEST(RepeatedImage, EveryDrawingIsAnElementWithItsOwnPlacement) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(images[i]->ctm.a, scales[i]);
         EXPECT_EQ(images[i]->width, 3);
-        ASSERT_TRUE(images[i]->colorSpace.has_value());
+        ASSERT_NE(images[i]->colorSpace, nullptr);
         EXPECT_EQ(images[i]->colorSpace->family, "Indexed");
         EXPECT_EQ(images[i]->colorSpace->table.size(), 6u);
         EXPECT_EQ(viewertest::readAll(*images[i]).size(), 3u * 2u);

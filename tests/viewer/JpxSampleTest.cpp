@@ -163,7 +163,7 @@ TEST_P(AlphaJpx, DeliversTheColourAsStoredAndDropsTheAlpha) {
     std::string space = *c.colorSpace != '\0' ? std::string(" /ColorSpace ") + c.colorSpace : "";
     auto opened = openJpx(dir, size(9, 5) + " /BitsPerComponent 8" + space, data);
     ASSERT_NE(opened.image, nullptr);
-    ASSERT_TRUE(opened.image->colorSpace.has_value());
+    ASSERT_NE(opened.image->colorSpace, nullptr);
     EXPECT_EQ(opened.image->colorSpace->components, c.components - 1);
     const auto colour = withoutLastChannel(image.samples, c.components);
     EXPECT_EQ(readAll(*opened.image), colour);

@@ -131,7 +131,7 @@ TEST(SampleDecode, JpxWithoutColorSpaceTakesTheCodestreamSpace) {
     recipe.samples = noise(9 * 4 * 3, 3);
     auto opened = viewertest::openSingleImage(dir, recipe);
     ASSERT_NE(opened.image, nullptr);
-    ASSERT_TRUE(opened.image->colorSpace.has_value());
+    ASSERT_NE(opened.image->colorSpace, nullptr);
     EXPECT_EQ(opened.image->colorSpace->family, "DeviceRGB");
     EXPECT_EQ(opened.image->colorSpace->components, 3);
     EXPECT_EQ(opened.image->bitsPerComponent, 8);
@@ -147,9 +147,9 @@ TEST(SampleDecode, DecodeArrayIsReportedButNotApplied) {
     recipe.samples = {0, 10, 200, 255};
     auto opened = viewertest::openSingleImage(dir, recipe);
     ASSERT_NE(opened.image, nullptr);
-    EXPECT_EQ(opened.image->decode, (std::vector<float>{1, 0}));
+    EXPECT_EQ(opened.image->decode(), (std::vector<float>{1, 0}));
     EXPECT_TRUE(opened.image->interpolate);
-    EXPECT_EQ(opened.image->intent, "Perceptual");
+    EXPECT_EQ(opened.image->intent(), "Perceptual");
     EXPECT_EQ(readAll(*opened.image), recipe.samples);
 }
 

@@ -54,8 +54,8 @@ void printContent(const pdf::PageContent& content, int depth) {
                                                : "no colour space";
             std::printf(" %dx%d, %d bit, %s%s%s", img.width, img.height, img.bitsPerComponent,
                         space, img.external ? "" : ", inline", img.stencil ? ", mask" : "");
-            if (!img.refusal.empty()) {
-                std::printf(" (refused: %s)", img.refusal.c_str());
+            if (!img.refusal().empty()) {
+                std::printf(" (refused: %s)", img.refusal().c_str());
             }
         }
         std::printf("\n");

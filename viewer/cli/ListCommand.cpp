@@ -206,7 +206,7 @@ int runList(const ListOptions& o, const Options& global) {
             if (k < static_cast<int>(images.size())) {
                 const pdf::ImageElement& e = *images[static_cast<std::size_t>(k)];
                 r.bitsPerComponent = e.bitsPerComponent;
-                r.filters = e.filters;
+                r.filters = e.filters();
                 r.objectNumber = e.objectNumber;
                 r.storedLength = e.storedLength;
                 r.decodedLength = e.dataLength;

@@ -212,7 +212,7 @@ void HostApp::imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
     problem.reason = reason;
     // A mask is no element of the page: its problems are its image's.
     if (image != nullptr && image->kind == pdf::ElementKind::Image) {
-        if (const auto* owner = static_cast<const pdf::ImageElement*>(image)->maskOf) {
+        if (const auto* owner = static_cast<const pdf::ImageElement*>(image)->maskOf()) {
             image = owner;
             problem.reason = "its mask: " + reason;
         }

@@ -79,7 +79,7 @@ auto reportedFor(PDEObject image, F&& f) {
         // A mask that cannot be read costs its image the alpha channel, not the image.
         const pdf::Element* e = fromHandle(image);
         const bool mask = e != nullptr && e->kind == pdf::ElementKind::Image &&
-                          static_cast<const pdf::ImageElement*>(e)->maskOf != nullptr;
+                          static_cast<const pdf::ImageElement*>(e)->maskOf() != nullptr;
         HostApp::instance().imageProblem(
             e, mask ? ProblemRecord::Kind::Damaged : ProblemRecord::Kind::Skipped,
             mask ? reason + "; the file has no alpha channel" : reason);
@@ -102,14 +102,14 @@ void readAttrs(const pdf::ImageElement& img, PDEImageAttrs* attrs, ASUns32 attrs
         out.decode[2 * i] = 0;
         out.decode[2 * i + 1] = kASFixedOne;
     }
-    if (!img.decode.empty()) {
+    if (!img.decode().empty()) {
         out.flags |= kPDEImageHasDecode;
-        std::size_t n = std::min<std::size_t>(img.decode.size(), 8);
+        std::size_t n = std::min<std::size_t>(img.decode().size(), 8);
         for (std::size_t i = 0; i < n; ++i) {
-            out.decode[i] = toFixed(img.decode[i]);
+            out.decode[i] = toFixed(img.decode()[i]);
         }
     }
-    out.intent = atomOf(img.intent);
+    out.intent = atomOf(img.intent());
     std::memcpy(attrs, &out, sizeof out);
 }
 
@@ -157,9 +157,9 @@ void PDEElementGetMatrix(PDEElement element, ASFixedMatrix* matrix) {
 PDEColorSpace PDEImageGetColorSpace(PDEImage image) {
     return reportedFor(image, [&] {
         const auto& img = requiredImage(image, "PDEImageGetColorSpace");
-        if (!img.colorSpace && !img.stencil && !img.refusal.empty()) {
+        if (!img.colorSpace && !img.stencil && !img.refusal().empty()) {
             // The space was refused as damaged: the image is, rather than classified as unknown.
-            throw ASException(kASErrBadPDF, img.refusal);
+            throw ASException(kASErrBadPDF, img.refusal());
         }
         return img.colorSpace ? toHandle(&*img.colorSpace) : nullptr;
     });
@@ -270,10 +270,10 @@ ASUns32 PDEImageGetICCProfile(PDEImage image, ASUns8* buffer, ASUns32 bufferSize
 
 PDEImage PDEImageGetAlphaMask(PDEImage image) {
     const auto& img = requiredImage(image, "PDEImageGetAlphaMask");
-    if (!img.alphaMask) {
+    if (!img.alphaMask()) {
         return nullptr;
     }
-    const pdf::ImageElement& mask = *img.alphaMask;
+    const pdf::ImageElement& mask = *img.alphaMask();
     // A mask of no size, or of a depth samples do not come in, gives no alpha: said here, or
     // the file would look like that of an image without a mask.
     if (pdf::decodedDataLength(mask.width, mask.height, 1, mask.bitsPerComponent) == 0) {
@@ -289,9 +289,9 @@ PDEImage PDEImageGetAlphaMask(PDEImage image) {
 
 ASInt32 PDEImageGetMatte(PDEImage mask, ASFixed* values, ASInt32 count) {
     const auto& img = requiredImage(mask, "PDEImageGetMatte");
-    const auto n = static_cast<ASInt32>(img.matte.size());  // at most 32
+    const auto n = static_cast<ASInt32>(img.matte().size());  // at most 32
     for (ASInt32 i = 0; values != nullptr && i < std::min(n, count); ++i) {
-        values[i] = toFixed(img.matte[static_cast<std::size_t>(i)]);
+        values[i] = toFixed(img.matte()[static_cast<std::size_t>(i)]);
     }
     return n;
 }

@@ -10,6 +10,7 @@
 
 #include "viewer/pdf/ContentStream.h"
 #include "viewer/pdf/ImageReader.h"
+#include "viewer/pdf/ParsedObjects.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -133,8 +134,11 @@ std::uint64_t footprint(const Element& element) {
     std::uint64_t bytes = kOverhead;
     if (element.kind == ElementKind::Image) {
         const auto& image = static_cast<const ImageElement&>(element);
-        bytes += sizeof(ImageElement) + image.decode.capacity() * sizeof(float) +
-                 image.intent.capacity() + image.refusal.capacity();
+        bytes += sizeof(ImageElement);
+        if (!image.decode().empty() || !image.intent().empty() || !image.refusal().empty()) {
+            bytes += sizeof(ImageDetails) + kOverhead + image.decode().capacity() * sizeof(float) +
+                     image.intent().capacity() + image.refusal().capacity();
+        }
         if (image.colorSpace) {
             bytes += image.colorSpace->family.capacity() + image.colorSpace->baseFamily.capacity() +
                      image.colorSpace->table.capacity();
@@ -169,7 +173,8 @@ class Walker {
           contents_(contents),
           forms_(std::move(forms)),
           stm_(contents.stream()),
-          content_(std::make_unique<PageContent>()) {
+          content_(std::make_unique<PageContent>()),
+          shared_(doc) {
         targets_.push_back(content_.get());
         // The size given is the inline buffer's own; longer tokens grow it on the heap.
         guarded([&](fz_context* ctx) { pdf_lexbuf_init(ctx, &buf_, PDF_LEXBUF_SMALL); });
@@ -339,12 +344,15 @@ class Walker {
 
     void drawXObject(const std::string& name) {
         pdf_obj* xobject = obj::get(obj::get(resources_, "XObject"), name.c_str());
+        ParsedForUse parsed(doc_.get(), xobject);
         auto subtype = obj::name(obj::get(xobject, "Subtype"));
         if (xobject == nullptr || !subtype) {
             return;  // a missing resource draws nothing
         }
         if (*subtype == "Image") {
+            // Its element holds all the tree needs of it: the dictionary goes again.
             addImageXObject(xobject);
+            parsed.done();
         } else if (*subtype == "Form") {
             add(formXObject(xobject));
         } else {
@@ -399,16 +407,16 @@ class Walker {
         auto found = num > 0 ? images_.find(num) : images_.end();
         if (found != images_.end()) {
             auto copy = std::make_unique<ImageElement>(*found->second);
-            if (copy->alphaMask) {
+            if (copy->alphaMask()) {
                 // A mask names the image its problems are told against: this drawing's own.
-                auto mask = std::make_shared<ImageElement>(*copy->alphaMask);
-                mask->maskOf = copy.get();
-                copy->alphaMask = std::move(mask);
+                auto mask = std::make_shared<ImageElement>(*copy->alphaMask());
+                mask->editDetails().maskOf = copy.get();
+                copy->editDetails().alphaMask = std::move(mask);
             }
             add(std::move(copy));
             return;
         }
-        auto image = readImageXObject(doc_, xobject, resources_);
+        auto image = readImageXObject(shared_, xobject, resources_);
         const ImageElement* read = image.get();
         add(std::move(image));
         if (num > 0) {
@@ -435,9 +443,9 @@ class Walker {
         bool starved = read.image == nullptr && memoryRefusalsOnThisThread() != refusals;
         if (read.dict != nullptr) {
             try {
-                auto image = readInlineImage(read.dict, resources_, read.image);
-                if (starved && image->refusal.empty()) {
-                    image->refusal = memoryLimitMessage();
+                auto image = readInlineImage(shared_, read.dict, resources_, read.image);
+                if (starved && image->refusal().empty()) {
+                    image->editDetails().refusal = memoryLimitMessage();
                     image->refusedByLimit = true;
                 }
                 add(std::move(image));
@@ -474,6 +482,7 @@ class Walker {
     std::size_t unsavedStates_ = 0;                        // q past the limit, not yet restored
     std::unordered_map<int, const ImageElement*> images_;  // by object number
     std::unordered_map<int, std::shared_ptr<const FormSource>> formSources_;  // by object number
+    ImageSharing shared_;
 };
 
 }  // namespace

@@ -73,7 +73,7 @@ void collectImages(const PageContent& content, int page, const DecodeAheadOption
             stack.push_back({&static_cast<const ContainerElement&>(e).content, 0});
         } else if (e.kind == ElementKind::Image) {
             const auto& image = static_cast<const ImageElement&>(e);
-            if (image.source != nullptr && image.refusal.empty() && image.dataLength > 0 &&
+            if (image.source != nullptr && image.refusal().empty() && image.dataLength > 0 &&
                 image.dataLength >= options.smallestBytes &&
                 image.dataLength <= options.poolBytes) {
                 out.push_back({page, &image});

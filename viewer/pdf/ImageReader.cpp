@@ -1,11 +1,12 @@
 #include "viewer/pdf/ImageReader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "viewer/pdf/ColorSpaceReader.h"
-#include "viewer/pdf/IccProfileSource.h"
 #include "viewer/pdf/ImageSource.h"
+#include "viewer/pdf/ParsedObjects.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -14,13 +15,23 @@ namespace {
 
 namespace obj = objects;
 
+// Each attribute is read in one guarded call: a page of many images reads thousands.
+pdf_obj* entry(fz_context* ctx, pdf_obj* dict, const char* key, const char* abbreviation) {
+    pdf_obj* value = pdf_dict_gets(ctx, dict, key);
+    return value != nullptr ? value : pdf_dict_gets(ctx, dict, abbreviation);
+}
+
 int intEntry(pdf_obj* dict, const char* key, const char* abbreviation) {
-    pdf_obj* value = obj::get(dict, key, abbreviation);
-    return obj::isNumber(value) ? obj::integer(value) : 0;
+    return guardedValue<int>([&](fz_context* ctx) {
+        pdf_obj* value = entry(ctx, dict, key, abbreviation);
+        return pdf_is_number(ctx, value) ? pdf_to_int(ctx, value) : 0;
+    });
 }
 
 bool boolEntry(pdf_obj* dict, const char* key, const char* abbreviation) {
-    return obj::boolean(obj::get(dict, key, abbreviation));
+    return guardedValue<int>([&](fz_context* ctx) {
+               return pdf_to_bool(ctx, entry(ctx, dict, key, abbreviation));
+           }) != 0;
 }
 
 // The last filter decides how the samples are coded (the others only wrap them).
@@ -90,35 +101,40 @@ ColorSpaceDesc codestreamColorSpace(pdf_obj* xobject) {
     return desc;
 }
 
-void readCommonAttributes(ImageElement& image, pdf_obj* dict, pdf_obj* resources) {
+// The attributes both kinds of image have; the colour space is returned as read, for the
+// caller to finish and share.
+std::optional<ColorSpaceDesc> readCommonAttributes(ImageElement& image, ImageSharing& shared,
+                                                   pdf_obj* dict, pdf_obj* resources) {
     image.width = intEntry(dict, "Width", "W");
     image.height = intEntry(dict, "Height", "H");
     image.bitsPerComponent = intEntry(dict, "BitsPerComponent", "BPC");
     image.stencil = boolEntry(dict, "ImageMask", "IM");
     image.interpolate = boolEntry(dict, "Interpolate", "I");
-    image.intent = obj::name(obj::get(dict, "Intent")).value_or("");
-    image.filters = filterChain(dict);
+    if (auto intent = obj::name(obj::get(dict, "Intent")); intent && !intent->empty()) {
+        image.editDetails().intent = std::move(*intent);
+    }
+    image.filterChain = shared.filters(filterChain(dict));
 
     pdf_obj* decode = obj::get(dict, "Decode", "D");
     if (obj::isArray(decode)) {
         int n = obj::arrayLength(decode);
         for (int i = 0; i < n; ++i) {
-            image.decode.push_back(static_cast<float>(obj::real(obj::arrayItem(decode, i))));
+            image.editDetails().decode.push_back(
+                static_cast<float>(obj::real(obj::arrayItem(decode, i))));
         }
     }
 
     if (image.stencil) {
         image.bitsPerComponent = 1;  // a mask has one bit per sample whatever it claims
-        return;
+        return std::nullopt;
     }
     pdf_obj* space = obj::get(dict, "ColorSpace", "CS");
     try {
-        image.colorSpace =
-            space != nullptr ? describeColorSpace(space, resources) : ColorSpaceDesc{};
+        return space != nullptr ? describeColorSpace(space, resources) : ColorSpaceDesc{};
     } catch (const PdfError& e) {
         // The image stays in the tree, without a colour space, and refuses its samples.
-        image.colorSpace.reset();
-        image.refusal = e.what();
+        image.editDetails().refusal = e.what();
+        return std::nullopt;
     }
 }
 
@@ -130,25 +146,15 @@ void computeLength(ImageElement& image) {
 
 // An image past the pixel limit keeps its attributes; only its samples are refused.
 void checkPixels(ImageElement& image) {
-    if (!image.refusal.empty()) {
+    if (!image.refusal().empty()) {
         return;  // already refused, for the reason found first
     }
     if (image.width > 0 && image.height > 0 &&
         static_cast<std::uint64_t>(image.width) * static_cast<std::uint64_t>(image.height) >
             decodeLimits().imagePixels) {
-        image.refusal = pixelLimitMessage(image.width, image.height);
+        image.editDetails().refusal = pixelLimitMessage(image.width, image.height);
         image.refusedByLimit = true;
     }
-}
-
-// Read only if a writer asks for it: most runs never look at a profile's bytes.
-void attachIccProfile(ImageElement& image, const DocumentRef& doc) {
-    if (!image.colorSpace || image.colorSpace->iccObject <= 0) {
-        return;
-    }
-    ColorSpaceDesc& space = *image.colorSpace;
-    const int components = space.family == "Indexed" ? space.baseComponents : space.components;
-    space.iccProfile = std::make_shared<IccProfileSource>(doc, space.iccObject, components);
 }
 
 }  // namespace
@@ -172,95 +178,107 @@ std::uint64_t decodedDataLength(int width, int height, int components, int bitsP
 
 namespace {
 
-std::unique_ptr<ImageElement> readXObject(const DocumentRef& doc, pdf_obj* xobject,
-                                          pdf_obj* resources, bool softMask);
+std::unique_ptr<ImageElement> readXObject(ImageSharing& shared, pdf_obj* xobject,
+                                          pdf_obj* resources, bool mask);
 
 // A soft mask is gray whatever its dictionary says; a /Mask counts only as a stencil mask (an
 // array there is colour-key masking, which gives no image).
-void attachAlphaMask(ImageElement& image, const DocumentRef& doc, pdf_obj* xobject,
-                     pdf_obj* resources) {
+void attachAlphaMask(ImageElement& image, ImageSharing& shared, pdf_obj* dict, pdf_obj* resources) {
     if (image.stencil) {
         return;
     }
-    pdf_obj* softMask = obj::get(xobject, "SMask");
-    pdf_obj* mask = obj::get(xobject, "Mask");
+    pdf_obj* softMask = obj::get(dict, "SMask");
+    pdf_obj* mask = obj::get(dict, "Mask");
+    ParsedForUse softMaskRead(shared.doc().get(), softMask);
+    ParsedForUse maskRead(shared.doc().get(), mask);
     std::unique_ptr<ImageElement> alpha;
     if (obj::isStream(softMask)) {
-        alpha = readXObject(doc, softMask, resources, true);
+        alpha = readXObject(shared, softMask, resources, true);
         pdf_obj* matte = obj::get(softMask, "Matte");
         const int n = obj::isArray(matte) ? std::min(obj::arrayLength(matte), 32) : 0;
         for (int i = 0; i < n; ++i) {
-            alpha->matte.push_back(static_cast<float>(obj::real(obj::arrayItem(matte, i))));
+            alpha->editDetails().matte.push_back(
+                static_cast<float>(obj::real(obj::arrayItem(matte, i))));
         }
     } else if (obj::isStream(mask)) {
-        alpha = readXObject(doc, mask, resources, true);
+        alpha = readXObject(shared, mask, resources, true);
         if (!alpha->stencil) {
             alpha.reset();
         }
     }
+    softMaskRead.done();
+    maskRead.done();
     if (alpha) {
-        alpha->maskOf = &image;  // a redrawn copy gets a copy of the mask naming it
-        image.alphaMask = std::move(alpha);
+        alpha->editDetails().maskOf = &image;  // a redrawn copy gets a copy of the mask naming it
+        image.editDetails().alphaMask = std::move(alpha);
     }
 }
 
-std::unique_ptr<ImageElement> readXObject(const DocumentRef& doc, pdf_obj* xobject,
+std::unique_ptr<ImageElement> readXObject(ImageSharing& shared, pdf_obj* xobject,
                                           pdf_obj* resources, bool mask) {
     auto image = std::make_unique<ImageElement>();
     image->external = true;
-    readCommonAttributes(*image, xobject, resources);
+    // Its entries are looked up in the dictionary itself, not each through the reference.
+    pdf_obj* dict = obj::resolved(xobject);
+    std::optional<ColorSpaceDesc> space = readCommonAttributes(*image, shared, dict, resources);
     image->objectNumber = obj::objectNumber(xobject);
-    pdf_obj* length = obj::get(xobject, "Length");
+    pdf_obj* length = obj::get(dict, "Length");
     if (obj::isNumber(length) && obj::real(length) > 0) {
         image->storedLength = static_cast<std::uint64_t>(std::min(obj::real(length), 1e18));
     }
-    bool jpx = lastFilter(xobject) == "JPXDecode";
+    bool jpx = lastFilter(dict) == "JPXDecode";
     if (jpx && !image->stencil) {
         image->bitsPerComponent = 8;  // delivered as MuPDF decodes it
-        if (obj::get(xobject, "ColorSpace") == nullptr) {
+        if (obj::get(dict, "ColorSpace") == nullptr) {
             try {
-                image->colorSpace = codestreamColorSpace(xobject);
+                space = codestreamColorSpace(xobject);
             } catch (const PdfLimitError& e) {
-                image->refusal = e.what();  // not damaged: too large to look into
+                image->editDetails().refusal = e.what();  // not damaged: too large to look into
                 image->refusedByLimit = true;
             } catch (const PdfError&) {
                 // an unreadable codestream: no components, no samples
             }
         }
     }
-    attachIccProfile(*image, doc);
     if (mask && !image->stencil) {
-        image->colorSpace = ColorSpaceDesc{};
-        image->colorSpace->family = "DeviceGray";
-        image->colorSpace->components = 1;
-        image->refusal.clear();  // a damaged /ColorSpace entry does not matter here
+        space = ColorSpaceDesc{};
+        space->family = "DeviceGray";
+        space->components = 1;
+        if (!image->refusal().empty()) {
+            image->editDetails().refusal.clear();  // a damaged /ColorSpace does not matter here
+        }
+    }
+    if (space) {
+        image->colorSpace = shared.colorSpace(std::move(*space), true);
     }
     computeLength(*image);
     checkPixels(*image);
-    if (image->dataLength > 0 && image->refusal.empty() && obj::isStream(xobject)) {
-        int num = obj::objectNumber(xobject);
-        image->source = jpx ? makeJpxSource(doc, num) : makeStreamObjectSource(doc, num);
+    if (image->dataLength > 0 && image->refusal().empty() && obj::isStream(xobject)) {
+        image->source = jpx ? shared.jpxObjects() : shared.streamObjects();
     }
     if (!mask) {
-        attachAlphaMask(*image, doc, xobject, resources);
+        attachAlphaMask(*image, shared, dict, resources);
     }
     return image;
 }
 
 }  // namespace
 
-std::unique_ptr<ImageElement> readImageXObject(const DocumentRef& doc, pdf_obj* xobject,
+std::unique_ptr<ImageElement> readImageXObject(ImageSharing& shared, pdf_obj* xobject,
                                                pdf_obj* resources) {
-    return readXObject(doc, xobject, resources, false);
+    return readXObject(shared, xobject, resources, false);
 }
 
-std::unique_ptr<ImageElement> readInlineImage(pdf_obj* dict, pdf_obj* resources, fz_image* loaded) {
+std::unique_ptr<ImageElement> readInlineImage(ImageSharing& shared, pdf_obj* dict,
+                                              pdf_obj* resources, fz_image* loaded) {
     auto image = std::make_unique<ImageElement>();
     image->external = false;
-    readCommonAttributes(*image, dict, resources);
+    if (auto space = readCommonAttributes(*image, shared, dict, resources)) {
+        image->colorSpace = shared.colorSpace(std::move(*space), false);
+    }
     computeLength(*image);
     checkPixels(*image);
-    if (image->dataLength > 0 && image->refusal.empty() && loaded != nullptr) {
+    if (image->dataLength > 0 && image->refusal().empty() && loaded != nullptr) {
         image->source = makeInlineSource(loaded);
     }
     return image;

@@ -8,6 +8,7 @@
 #include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/JpxDecoder.h"
 #include "viewer/pdf/MuMessages.h"
+#include "viewer/pdf/ParsedObjects.h"
 #include "viewer/pdf/PdfObjects.h"
 
 namespace viewer::pdf {
@@ -213,13 +214,18 @@ class DecodedSampleStream final : public SampleStream, public ZeroFillPosition {
     std::uint64_t firstZero_ = 0;
 };
 
+// The image's dictionary is parsed to open its data and dropped again once the data are
+// open: a page of many images would otherwise hold every one of them until it is done.
 class StreamObjectSource final : public ImageSource {
   public:
-    StreamObjectSource(DocumentRef doc, int num) : doc_(std::move(doc)), num_(num) {}
+    explicit StreamObjectSource(DocumentRef doc) : doc_(std::move(doc)) {}
 
     std::unique_ptr<SampleStream> open(const ImageElement& image) const override {
         fz_stream* stream = nullptr;
-        guarded([&](fz_context* ctx) { stream = pdf_open_stream_number(ctx, doc_.get(), num_); });
+        const int num = image.objectNumber;
+        ParsedForUse parsed(doc_.get(), num);
+        guarded([&](fz_context* ctx) { stream = pdf_open_stream_number(ctx, doc_.get(), num); });
+        parsed.done();
         auto samples =
             std::make_unique<PaddedSampleStream>(stream, image.dataLength, doc_, nullptr);
         samples->prime();
@@ -227,25 +233,27 @@ class StreamObjectSource final : public ImageSource {
     }
 
     std::shared_ptr<const ImageSource> rebound(DocumentRef doc) const override {
-        return std::make_shared<StreamObjectSource>(std::move(doc), num_);
+        return std::make_shared<StreamObjectSource>(std::move(doc));
     }
 
   private:
     DocumentRef doc_;
-    int num_;
 };
 
 class JpxSource final : public ImageSource {
   public:
-    JpxSource(DocumentRef doc, int num) : doc_(std::move(doc)), num_(num) {}
+    explicit JpxSource(DocumentRef doc) : doc_(std::move(doc)) {}
 
     // Decoded through openjpeg rather than MuPDF: MuPDF applies the file's own palette to an
     // Indexed image and premultiplies colour by alpha, and both would change the samples.
     std::unique_ptr<SampleStream> open(const ImageElement& image) const override {
         // MuPDF passes JPXDecode through as a stream filter; the buffer is the codestream.
         fz_buffer* codestream = nullptr;
+        const int num = image.objectNumber;
+        ParsedForUse parsed(doc_.get(), num);
         guarded(
-            [&](fz_context* ctx) { codestream = pdf_load_stream_number(ctx, doc_.get(), num_); });
+            [&](fz_context* ctx) { codestream = pdf_load_stream_number(ctx, doc_.get(), num); });
+        parsed.done();
         std::unique_ptr<fz_buffer, void (*)(fz_buffer*)> owner(
             codestream, [](fz_buffer* b) { fz_drop_buffer(muContext(), b); });
         unsigned char* data = nullptr;
@@ -259,12 +267,11 @@ class JpxSource final : public ImageSource {
     }
 
     std::shared_ptr<const ImageSource> rebound(DocumentRef doc) const override {
-        return std::make_shared<JpxSource>(std::move(doc), num_);
+        return std::make_shared<JpxSource>(std::move(doc));
     }
 
   private:
     DocumentRef doc_;
-    int num_;
 };
 
 class InlineSource final : public ImageSource {
@@ -295,12 +302,12 @@ class InlineSource final : public ImageSource {
 
 }  // namespace
 
-std::shared_ptr<const ImageSource> makeStreamObjectSource(DocumentRef doc, int objectNumber) {
-    return std::make_shared<StreamObjectSource>(std::move(doc), objectNumber);
+std::shared_ptr<const ImageSource> makeStreamObjectSource(DocumentRef doc) {
+    return std::make_shared<StreamObjectSource>(std::move(doc));
 }
 
-std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc, int objectNumber) {
-    return std::make_shared<JpxSource>(std::move(doc), objectNumber);
+std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc) {
+    return std::make_shared<JpxSource>(std::move(doc));
 }
 
 std::shared_ptr<const ImageSource> makeInlineSource(fz_image* image) {
@@ -312,11 +319,11 @@ std::unique_ptr<SampleStream> makeZeroStream(std::uint64_t length) {
 }
 
 std::unique_ptr<SampleStream> ImageElement::openSamples() const {
-    if (!refusal.empty()) {
+    if (!refusal().empty()) {
         if (refusedByLimit) {
-            throw PdfLimitError(refusal);
+            throw PdfLimitError(refusal());
         }
-        throw PdfError(refusal);
+        throw PdfError(refusal());
     }
     if (source == nullptr || dataLength == 0) {
         return makeZeroStream(dataLength);

@@ -28,13 +28,14 @@ class ZeroFillPosition {
     virtual std::uint64_t firstZeroFill() const = 0;
 };
 
-// An image XObject whose every filter MuPDF undoes as a stream (all but JPX).
-std::shared_ptr<const ImageSource> makeStreamObjectSource(DocumentRef doc, int objectNumber);
+// Image XObjects whose every filter MuPDF undoes as a stream (all but JPX), each read from the
+// object its element names (objectNumber): one source serves every such image of a document.
+std::shared_ptr<const ImageSource> makeStreamObjectSource(DocumentRef doc);
 
-// An image XObject holding JPEG 2000 data: decoded whole, at most at its declared size,
-// delivered at 8 bits per component: colour as stored (never multiplied by alpha), alpha
+// Image XObjects holding JPEG 2000 data, named likewise: decoded whole, at most at the declared
+// size, delivered at 8 bits per component: colour as stored (never multiplied by alpha), alpha
 // dropped, and for an Indexed image the stored indices rather than the file's own palette.
-std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc, int objectNumber);
+std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc);
 
 // Inline image data as MuPDF read it from the content stream (the image's compressed buffer).
 // Takes a reference to image.

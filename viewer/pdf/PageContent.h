@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,35 +69,77 @@ struct Element {
 
 class ImageSource;  // how the samples are reached; private to the PDF layer
 
+using FilterChain = std::vector<std::string>;  // a /Filter chain, outermost first
+
+struct ImageElement;
+
+// What few images have, kept out of line so that a page of many plain images stays small.
+struct ImageDetails {
+    std::vector<float> decode;  // the /Decode array
+    std::string intent;         // /Intent
+    std::string refusal;        // why the samples are refused
+    std::shared_ptr<const ImageElement> alphaMask;
+    std::vector<float> matte;
+    const ImageElement* maskOf = nullptr;
+};
+
 struct ImageElement : Element {
     ImageElement() : Element(ElementKind::Image) {}
+
     bool external = false;  // an image XObject (false for inline image data)
     bool stencil = false;   // /ImageMask true
     bool interpolate = false;
+    bool refusedByLimit = false;  // the refusal is a decoding limit, not damage
     int width = 0;
     int height = 0;
     int bitsPerComponent = 0;
-    std::vector<float> decode;                 // the /Decode array, empty when absent
-    std::string intent;                        // /Intent, empty when absent
-    std::optional<ColorSpaceDesc> colorSpace;  // absent for a stencil mask
-    std::uint64_t dataLength = 0;              // ceil(width * components * bpc / 8) * height
-    int objectNumber = 0;                      // of an image XObject; 0 for inline data
-    std::vector<std::string> filters;          // the /Filter chain, outermost first
-    std::uint64_t storedLength = 0;            // the stream's /Length: bytes as stored
+    int objectNumber = 0;            // of an image XObject; 0 for inline data
+    std::uint64_t dataLength = 0;    // ceil(width * components * bpc / 8) * height
+    std::uint64_t storedLength = 0;  // the stream's /Length: bytes as stored
+    // Absent for a stencil mask. Images of the same space on a page share one description,
+    // which nothing changes once the page's tree is built.
+    std::shared_ptr<const ColorSpaceDesc> colorSpace;
+    std::shared_ptr<const FilterChain> filterChain;  // shared like colorSpace; null for none
     std::shared_ptr<const ImageSource> source;
+
+    const FilterChain& filters() const { return filterChain ? *filterChain : kNoFilters; }
+    // The /Decode array, empty when absent; /Intent, empty when absent.
+    const std::vector<float>& decode() const { return details().decode; }
+    const std::string& intent() const { return details().intent; }
     // Why the samples are refused (a damaged colour space, a limit passed); openSamples then
     // throws it. Empty for an image whose samples can be read.
-    std::string refusal;
-    bool refusedByLimit = false;  // the refusal is a decoding limit, not damage
+    const std::string& refusal() const { return details().refusal; }
     // The image that gives this one its transparency: its /SMask, else its /Mask when that is
     // a stencil mask image; null when it has none. A mask's own masks are not read.
-    std::shared_ptr<const ImageElement> alphaMask;  // a redrawn copy holds a copy of its own
-    std::vector<float> matte;                       // a soft mask's /Matte, empty when absent
-    const ImageElement* maskOf = nullptr;           // for a mask: the image it belongs to
+    const std::shared_ptr<const ImageElement>& alphaMask() const { return details().alphaMask; }
+    const std::vector<float>& matte() const { return details().matte; }  // a soft mask's /Matte
+    const ImageElement* maskOf() const { return details().maskOf; }      // for a mask: its image
+    // For the PDF layer while it builds the element: made on first use.
+    ImageDetails& editDetails();
 
     // Opens the decoded samples; throws PdfError when they cannot be decoded at all, and
     // PdfLimitError when the image is refused or decoding it needs more than the memory budget.
     std::unique_ptr<SampleStream> openSamples() const;
+
+  private:
+    static const FilterChain kNoFilters;
+    static const ImageDetails kNoDetails;
+    const ImageDetails& details() const { return details_.held ? *details_.held : kNoDetails; }
+
+    // A copy of the element copies its details.
+    struct OwnedDetails {
+        OwnedDetails() = default;
+        OwnedDetails(const OwnedDetails& other)
+            : held(other.held ? std::make_unique<ImageDetails>(*other.held) : nullptr) {}
+        OwnedDetails& operator=(const OwnedDetails& other) {
+            held = other.held ? std::make_unique<ImageDetails>(*other.held) : nullptr;
+            return *this;
+        }
+        OwnedDetails(OwnedDetails&&) = default;
+        OwnedDetails& operator=(OwnedDetails&&) = default;
+        std::unique_ptr<ImageDetails> held;  // null while the image has none
+    };
+    OwnedDetails details_;
 };
 
 struct FormContents;  // the contents of the forms a page draws, walked on first use

@@ -9,8 +9,15 @@ pdf_obj* get(pdf_obj* dict, const char* key) {
 }
 
 pdf_obj* get(pdf_obj* dict, const char* key, const char* abbreviation) {
-    pdf_obj* value = get(dict, key);
-    return value != nullptr ? value : get(dict, abbreviation);
+    return guardedValue<pdf_obj*>([&](fz_context* ctx) {
+        pdf_obj* value = pdf_dict_gets(ctx, dict, key);
+        return value != nullptr ? value : pdf_dict_gets(ctx, dict, abbreviation);
+    });
+}
+
+pdf_obj* resolved(pdf_obj* obj) {
+    return guardedValue<pdf_obj*>(
+        [&](fz_context* ctx) { return pdf_resolve_indirect_chain(ctx, obj); });
 }
 
 bool isName(pdf_obj* obj) {
@@ -38,11 +45,15 @@ bool isNumber(pdf_obj* obj) {
 }
 
 std::optional<std::string> name(pdf_obj* obj) {
-    if (!isName(obj)) {
+    bool isName = false;
+    const char* text = nullptr;
+    guarded([&](fz_context* ctx) {
+        isName = pdf_is_name(ctx, obj) != 0;
+        text = isName ? pdf_to_name(ctx, obj) : nullptr;
+    });
+    if (!isName) {
         return std::nullopt;
     }
-    const char* text =
-        guardedValue<const char*>([&](fz_context* ctx) { return pdf_to_name(ctx, obj); });
     return std::string(text != nullptr ? text : "");
 }
 

@@ -16,6 +16,10 @@ pdf_obj* get(pdf_obj* dict, const char* key);
 // The entry under key, or else under its abbreviation (inline image dictionaries).
 pdf_obj* get(pdf_obj* dict, const char* key, const char* abbreviation);
 
+// The object an indirect reference names (parsed now if it is not yet), or obj itself;
+// borrowed from the document's table.
+pdf_obj* resolved(pdf_obj* obj);
+
 bool isName(pdf_obj* obj);
 bool isArray(pdf_obj* obj);
 bool isDict(pdf_obj* obj);
