@@ -5,17 +5,17 @@
 
 FileWriteBuffer::FileWriteBuffer(CFile& file, std::size_t capacity,
                                  std::optional<std::uint64_t> offset)
-    : file_(file), offset_(offset), buffer_(capacity) {}
+    : file_(file), offset_(offset), buffer_(new std::uint8_t[capacity]), capacity_(capacity) {}
 
 void FileWriteBuffer::write(const void* data, std::size_t length) {
-    if (used_ + length > buffer_.size()) {
+    if (used_ + length > capacity_) {
         flush();
     }
-    if (length >= buffer_.size()) {
+    if (length >= capacity_) {
         writeThrough(static_cast<const std::uint8_t*>(data), length);
         return;
     }
-    std::memcpy(buffer_.data() + used_, data, length);
+    std::memcpy(buffer_.get() + used_, data, length);
     used_ += length;
 }
 
@@ -25,7 +25,7 @@ void FileWriteBuffer::flush() {
     }
     const std::size_t n = used_;
     used_ = 0;  // a failed write is not retried
-    writeThrough(buffer_.data(), n);
+    writeThrough(buffer_.get(), n);
 }
 
 void FileWriteBuffer::writeThrough(const std::uint8_t* bytes, std::size_t length) {

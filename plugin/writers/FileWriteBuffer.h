@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "platform/mfc/File.h"
 
@@ -24,6 +24,8 @@ class FileWriteBuffer {
 
     CFile& file_;
     std::optional<std::uint64_t> offset_;
-    std::vector<std::uint8_t> buffer_;
+    // Not value-initialised: a small file would otherwise pay for clearing all of it.
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_;
     std::size_t used_ = 0;
 };
