@@ -118,25 +118,36 @@ TEST_P(PlacingDeathTest, ASignalCountsTheFileExactlyWhenItIsInPlace) {
     EXPECT_EQ(entries(dir.path()), expected);
 }
 
-// No handler runs: an unnamed file goes with the process, a named one stays behind.
+// No handler runs: an unnamed file goes with the process, a named one stays behind. A file
+// being written to replace another is unnamed too, where the folder allows.
 TEST_P(KilledWhileWritingDeathTest, LeavesNoFileUnderTheFinalName) {
-    ScratchDir dir;
-    EXPECT_EXIT(
-        {
-            CTemporaryFile file;
-            if (!file.Create(dir.file("Page-1_Image-1.psd"))) {
-                _exit(1);
-            }
-            file.Write("partial", 7);
-            ::raise(SIGKILL);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
-    const std::set<std::string> left = entries(dir.path());
-    if (GetParam().unnamed) {
-        EXPECT_TRUE(left.empty());
-    } else {
-        ASSERT_EQ(left.size(), 1u);
-        EXPECT_EQ(fs::path(*left.begin()).extension(), ".tmp");
+    for (const bool replacing : {false, true}) {
+        ScratchDir dir;
+        const std::string final = dir.file("Page-1_Image-1.psd");
+        if (replacing) {
+            std::ofstream(final) << "old";
+        }
+        EXPECT_EXIT(
+            {
+                CTemporaryFile file;
+                if (!file.Create(final)) {
+                    _exit(1);
+                }
+                file.Write("partial", 7);
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        std::set<std::string> left = entries(dir.path());
+        if (replacing) {
+            EXPECT_EQ(readFile(final), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+            left.erase("Page-1_Image-1.psd");
+        }
+        if (GetParam().unnamed) {
+            EXPECT_TRUE(left.empty()) << "replacing: " << replacing;
+        } else {
+            ASSERT_EQ(left.size(), 1u) << "replacing: " << replacing;
+            EXPECT_EQ(fs::path(*left.begin()).extension(), ".tmp");
+        }
     }
 }
 
