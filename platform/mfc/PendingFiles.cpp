@@ -168,6 +168,8 @@ void SetPlacingHookForTesting(void (*hook)(PendingFileStep step)) noexcept {
 }
 
 void RemovePendingFiles() noexcept {
+    // A handler that returns must leave errno as the code it interrupted had it.
+    const int saved = errno;
     for (Slot& slot : slots) {
         const int state = slot.state.load();
         if (state == kPending) {
@@ -175,9 +177,7 @@ void RemovePendingFiles() noexcept {
         } else if (state == kRenaming) {
             // Gone means renamed into place, complete; counted unless the count is still the
             // one from before the rename.
-            const int saved = errno;
             const bool renamed = ::unlink(slot.path) != 0 && errno == ENOENT;
-            errno = saved;
             if (renamed) {
                 countIfMissed(slot);
             }
@@ -186,10 +186,8 @@ void RemovePendingFiles() noexcept {
             // An unnamed file vanishes by itself; one that got its name is complete.
             bool linked = state == kLinked;
             if (!linked) {
-                const int saved = errno;
                 struct stat info {};
                 linked = ::fstat(slot.fd.load(), &info) == 0 && info.st_nlink > 0;
-                errno = saved;
             }
             if (linked) {
                 countIfMissed(slot);
@@ -197,6 +195,7 @@ void RemovePendingFiles() noexcept {
             slot.state.store(kFree);
         }
     }
+    errno = saved;
 }
 
 std::uint64_t CompletedFileCount() noexcept {

@@ -277,6 +277,18 @@ TEST_P(PendingFiles, RemovingThemTakesTheFilesBeingWrittenAndNothingElse) {
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"done.tif"});
 }
 
+// A handler that returns after removing them hands errno back unchanged, also when the
+// removal itself failed (the file had gone already).
+TEST_F(NamedTemporaryFile, RemovingPendingFilesLeavesErrnoAsItWas) {
+    ScratchDir dir;
+    CTemporaryFile gone;
+    ASSERT_TRUE(gone.Create(dir.file("gone.tif")));
+    ASSERT_EQ(::unlink(gone.GetTemporaryPath().c_str()), 0);
+    errno = EAGAIN;
+    RemovePendingFiles();
+    EXPECT_EQ(errno, EAGAIN);
+}
+
 TEST_P(PendingFiles, MoreFilesThanSlotsAreWrittenAllTheSame) {
     ScratchDir dir;
     std::vector<std::unique_ptr<CTemporaryFile>> files;
