@@ -38,6 +38,9 @@ struct PlacingCase {
     Before before;
     PendingFileStep signalAt;
     bool inPlace;  // whether the new file has its final name when the signal lands
+    // At that step of the rename, which for an unnamed file follows the link that finds the
+    // name taken; otherwise at the first such step.
+    bool ofTheRename = false;
 };
 
 void PrintTo(const PlacingCase& c, std::ostream* out) {
@@ -47,16 +50,20 @@ void PrintTo(const PlacingCase& c, std::ostream* out) {
 const PlacingCase kPlacingCases[] = {
     {"FreeBefore", Before::free, kAboutToPlace, false},
     {"FreeAfter", Before::free, kJustPlaced, true},
+    // For an unnamed file the first step is the link that finds the name taken, the next the
+    // rename over it, once the file is named beside it.
     {"TakenBefore", Before::taken, kAboutToPlace, false},
+    {"TakenBeforeTheRename", Before::taken, kAboutToPlace, false, true},
     {"TakenAfter", Before::taken, kJustPlaced, true},
-    // The first step is the link that finds the name taken, the next the rename over it.
     {"TakenMeanwhileBefore", Before::takenMeanwhile, kAboutToPlace, false},
+    {"TakenMeanwhileBeforeTheRename", Before::takenMeanwhile, kAboutToPlace, false, true},
     {"TakenMeanwhileAfter", Before::takenMeanwhile, kJustPlaced, true},
 };
 
 // Set in the child before the file is made; read by its handler.
 std::uint64_t completedAtStart = 0;
 PendingFileStep signalStep = kAboutToPlace;
+int stepsToPass = 0;  // of signalStep, before the one the signal lands at
 
 // What a program's handler does: remove what is being written, then end, saying (here, by the
 // exit status) how many files were completed.
@@ -66,7 +73,7 @@ extern "C" void countAndExit(int) {
 }
 
 void signalAtStep(PendingFileStep step) {
-    if (step == signalStep) {
+    if (step == signalStep && stepsToPass-- == 0) {
         ::raise(SIGTERM);
     }
 }
@@ -94,6 +101,7 @@ TEST_P(PlacingDeathTest, ASignalCountsTheFileExactlyWhenItIsInPlace) {
             ::signal(SIGTERM, countAndExit);
             completedAtStart = CompletedFileCount();
             signalStep = c.signalAt;
+            stepsToPass = c.ofTheRename && std::get<0>(GetParam()).unnamed ? 1 : 0;
             CTemporaryFile file;
             if (!file.Create(final)) {
                 _exit(100);
