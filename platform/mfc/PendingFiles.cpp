@@ -124,8 +124,10 @@ int RenamePendingFile(int slot, const char* from, const char* to, bool counts) n
 }
 
 int LinkPendingFile(int& fd, const char* to, bool counts) noexcept {
-    Slot* tracked = claimSlot();
+    const std::size_t length = std::strlen(to);
+    Slot* tracked = length < kPathBytes ? claimSlot() : nullptr;
     if (tracked != nullptr) {
+        std::memcpy(tracked->path, to, length + 1);  // for taking the name back, see below
         tracked->fd.store(fd);
         tracked->countBefore.store(counts ? completedFiles.load() : kUncounted);
         tracked->state.store(kLinking);
@@ -146,12 +148,17 @@ int LinkPendingFile(int& fd, const char* to, bool counts) noexcept {
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0 && errno != EINTR) {
-        // Its data may not all have reached the file: the name goes again, uncounted.
+        // Its data may not all have reached the file: the name goes again, uncounted. Until
+        // it has gone the file is tracked as one being written, which a handler removes.
         const int closeError = errno;
+        if (tracked != nullptr) {
+            tracked->state.store(kPending);
+        }
+        reachStep(kClosingFailed);
+        ::unlink(to);
         if (tracked != nullptr) {
             tracked->state.store(kFree);
         }
-        ::unlink(to);
         return closeError;
     }
     if (counts) {

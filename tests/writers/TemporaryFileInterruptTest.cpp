@@ -126,6 +126,45 @@ TEST_P(PlacingDeathTest, ASignalCountsTheFileExactlyWhenItIsInPlace) {
     EXPECT_EQ(entries(dir.path()), expected);
 }
 
+// Closes the file's descriptor as it gets its name, so that closing it there fails, and
+// signals once that failure is seen.
+int* descriptorToClose = nullptr;
+void failTheCloseAndSignal(PendingFileStep step) {
+    if (step == kJustPlaced) {
+        ::close(*descriptorToClose);
+    } else if (step == kClosingFailed) {
+        ::raise(SIGTERM);
+    }
+}
+
+// The name an unnamed file got is taken away again when closing it fails: a signal landing
+// then neither counts the file nor leaves it under that name.
+TEST_P(KilledWhileWritingDeathTest, ASignalAfterAFailedCloseCountsNothingAndLeavesNothing) {
+    if (!GetParam().unnamed) {
+        GTEST_SKIP() << "a named file is closed before it is renamed";
+    }
+    ScratchDir dir;
+    EXPECT_EXIT(
+        {
+            ::signal(SIGTERM, countAndExit);
+            completedAtStart = CompletedFileCount();
+            CTemporaryFile file;
+            if (!file.Create(dir.file("Page-1_Image-1.tif"))) {
+                _exit(100);
+            }
+            file.Write("new", 3);
+            descriptorToClose = &file.m_hFile;
+            SetPlacingHookForTesting(failTheCloseAndSignal);
+            try {
+                file.CloseIntoPlace();
+            } catch (const CFileException&) {
+            }
+            _exit(101);  // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(entries(dir.path()).empty());
+}
+
 // No handler runs: an unnamed file goes with the process, a named one stays behind. A file
 // being written to replace another is unnamed too, where the folder allows.
 TEST_P(KilledWhileWritingDeathTest, LeavesNoFileUnderTheFinalName) {
