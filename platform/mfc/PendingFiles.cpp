@@ -124,8 +124,10 @@ int RenamePendingFile(int slot, const char* from, const char* to, bool counts) n
 }
 
 int LinkPendingFile(int& fd, const char* to, bool counts) noexcept {
-    Slot* tracked = claimSlot();
+    const std::size_t length = std::strlen(to);
+    Slot* tracked = length < kPathBytes ? claimSlot() : nullptr;
     if (tracked != nullptr) {
+        std::memcpy(tracked->path, to, length + 1);  // for taking the name back, see below
         tracked->fd.store(fd);
         tracked->countBefore.store(counts ? completedFiles.load() : kUncounted);
         tracked->state.store(kLinking);
@@ -146,12 +148,17 @@ int LinkPendingFile(int& fd, const char* to, bool counts) noexcept {
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0 && errno != EINTR) {
-        // Its data may not all have reached the file: the name goes again, uncounted.
+        // Its data may not all have reached the file: the name goes again, uncounted. Until
+        // it has gone the file is tracked as one being written, which a handler removes.
         const int closeError = errno;
+        if (tracked != nullptr) {
+            tracked->state.store(kPending);
+        }
+        reachStep(kClosingFailed);
+        ::unlink(to);
         if (tracked != nullptr) {
             tracked->state.store(kFree);
         }
-        ::unlink(to);
         return closeError;
     }
     if (counts) {
@@ -168,6 +175,8 @@ void SetPlacingHookForTesting(void (*hook)(PendingFileStep step)) noexcept {
 }
 
 void RemovePendingFiles() noexcept {
+    // A handler that returns must leave errno as the code it interrupted had it.
+    const int saved = errno;
     for (Slot& slot : slots) {
         const int state = slot.state.load();
         if (state == kPending) {
@@ -175,9 +184,7 @@ void RemovePendingFiles() noexcept {
         } else if (state == kRenaming) {
             // Gone means renamed into place, complete; counted unless the count is still the
             // one from before the rename.
-            const int saved = errno;
             const bool renamed = ::unlink(slot.path) != 0 && errno == ENOENT;
-            errno = saved;
             if (renamed) {
                 countIfMissed(slot);
             }
@@ -186,10 +193,8 @@ void RemovePendingFiles() noexcept {
             // An unnamed file vanishes by itself; one that got its name is complete.
             bool linked = state == kLinked;
             if (!linked) {
-                const int saved = errno;
                 struct stat info {};
                 linked = ::fstat(slot.fd.load(), &info) == 0 && info.st_nlink > 0;
-                errno = saved;
             }
             if (linked) {
                 countIfMissed(slot);
@@ -197,6 +202,7 @@ void RemovePendingFiles() noexcept {
             slot.state.store(kFree);
         }
     }
+    errno = saved;
 }
 
 std::uint64_t CompletedFileCount() noexcept {

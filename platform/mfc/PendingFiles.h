@@ -33,11 +33,12 @@ MFC_API int RenamePendingFile(int slot, const char* from, const char* to, bool c
 // (fd becomes -1) and, when it counts, adds one to CompletedFileCount. Returns 0; or the error
 // of naming it, fd then still open and nothing named (EEXIST when to is taken); or the error of
 // closing it, the name then removed again and nothing counted. A handler that interrupts it and
-// ends the process counts the file only if it was named, without holding signals back.
+// ends the process counts the file only if it was named and its close has not failed, and
+// removes the name of one whose close failed, without holding signals back.
 MFC_API int LinkPendingFile(int& fd, const char* to, bool counts) noexcept;
 
 // For tests, process-wide: hook(step) runs just before the rename or link that puts a file in
-// place and just after it succeeded, before anything notes that: where a signal could land.
-// nullptr (the default) for none.
-enum PendingFileStep : int { kAboutToPlace = 0, kJustPlaced = 1 };
+// place and just after it succeeded, before anything notes that, and, should closing a linked
+// file then fail, just after that: where a signal could land. nullptr (the default) for none.
+enum PendingFileStep : int { kAboutToPlace = 0, kJustPlaced = 1, kClosingFailed = 2 };
 MFC_API void SetPlacingHookForTesting(void (*hook)(PendingFileStep step)) noexcept;

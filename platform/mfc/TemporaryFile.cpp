@@ -65,21 +65,18 @@ std::string uniqueChars() {
     return chars;
 }
 
-enum class AtFinalName { nothing, replaceable, irreplaceable };
-
-// What has the final name: nothing, a regular file or a symbolic link (which renaming over
-// replaces), or something else, which it would not (a folder, a device). Sets osError for the
-// refusal.
-AtFinalName whatIsAt(const std::string& path, int& osError) {
+// Whether something other than a regular file or a symbolic link has the name: renaming over
+// it would replace a folder or a device. Sets osError for the refusal.
+bool irreplaceable(const std::string& path, int& osError) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
-        return AtFinalName::nothing;
+        return false;
     }
     if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) {
-        return AtFinalName::replaceable;
+        return false;
     }
     osError = S_ISDIR(info.st_mode) ? EISDIR : EEXIST;
-    return AtFinalName::irreplaceable;
+    return true;
 }
 
 // What every temporary name for path begins with: its folder, then "." + its last component
@@ -116,27 +113,25 @@ bool CTemporaryFile::Create(const std::string& finalName, CFileException* error)
     // Refused before anything is written. What comes there meanwhile is met at the end: a link
     // replaces nothing, and the rename that then replaces a file refuses a folder.
     int osError = 0;
-    const AtFinalName at = whatIsAt(finalPath_, osError);
-    if (at == AtFinalName::irreplaceable) {
+    if (irreplaceable(finalPath_, osError)) {
         return fail(CFileException::accessDenied, osError);
     }
     const std::size_t slash = finalPath_.rfind('/');
     if (slash + 1 == finalPath_.size()) {
         return fail(CFileException::badPath, EISDIR);
     }
-    // A taken name is replaced by renaming over it, which needs a named file: made so at once.
-    if (at == AtFinalName::nothing) {
-        const int fd =
-            OpenUnnamedFile(slash == std::string::npos ? "." : finalPath_.substr(0, slash + 1));
-        if (fd >= 0) {
-            m_hFile = fd;
-            unnamed_ = true;
-            return true;
-        }
-        if (errno != EOPNOTSUPP) {
-            const int openError = errno;
-            return fail(CFileException::OsErrorToCause(openError), openError);
-        }
+    // Unnamed even when it is to replace a file: it is named beside that only once complete,
+    // so that a process killed while writing leaves nothing behind.
+    const std::string folder = slash == std::string::npos ? "." : finalPath_.substr(0, slash + 1);
+    const int fd = OpenUnnamedFile(folder);
+    if (fd >= 0) {
+        m_hFile = fd;
+        unnamed_ = true;
+        return true;
+    }
+    if (errno != EOPNOTSUPP) {
+        const int openError = errno;
+        return fail(CFileException::OsErrorToCause(openError), openError);
     }
     return createNamed(error);
 }
@@ -215,8 +210,9 @@ void CTemporaryFile::CloseIntoPlace() {
             Discard();
             throwLastError(linkError);
         }
-        // Something took the final name while the file was written: it is renamed over that
-        // as a named file would be, which refuses a folder.
+        // The final name is taken, by a file to replace or by what came there meanwhile: the
+        // file is named beside it and renamed over it as a named file would be, which refuses
+        // a folder.
         nameTemporarily();
     }
     try {

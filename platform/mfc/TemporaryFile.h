@@ -1,9 +1,9 @@
 // A file written in the folder of its final name and closed into that name only when
 // complete, so that a file under the final name is always a whole one. Where the file system
 // allows, it is written unnamed: no name in the folder shows it, and it vanishes by itself if
-// never closed into place, however the process ends. Otherwise (or when the final name is
-// taken, to replace it atomically) it is written under a temporary name beside it, tracked by
-// PendingFiles until then so that an interruption can remove it.
+// never closed into place, however the process ends; to replace a file it is named beside it
+// only once complete. Otherwise it is written under a temporary name beside it. A named file is
+// tracked by PendingFiles until it is in place, so that an interruption can remove it.
 //
 //     CTemporaryFile file;
 //     file.Create(path);      // on failure the first Write throws, as with CFile::Open
@@ -27,12 +27,12 @@ class MFC_API CTemporaryFile : public CFile {
     ~CTemporaryFile() override;
 
     // Creates a new, empty file for reading and writing in the folder of finalName (which must
-    // exist): unnamed when finalName is free and the file system can, else named "." + the
-    // final name's last component + "." + six random characters + ".tmp". It is created
-    // exclusively and never through a symbolic link: nothing that exists is opened or
-    // replaced. Returns false and fills error when it cannot be created, or when finalName is
-    // taken by something a file may not replace (a folder, a device); the object then stays
-    // closed, and a later Write fails with CFileException::invalidFile.
+    // exist): unnamed when the file system can, else named "." + the final name's last
+    // component + "." + six random characters + ".tmp". It is created exclusively and never
+    // through a symbolic link: nothing that exists is opened or replaced. Returns false and
+    // fills error when it cannot be created, or when finalName is taken by something a file may
+    // not replace (a folder, a device); the object then stays closed, and a later Write fails
+    // with CFileException::invalidFile.
     bool Create(const std::string& finalName, CFileException* error = nullptr);
 
     // Closes the file and gives it the final name, replacing a file (or a symbolic link) of
@@ -49,8 +49,8 @@ class MFC_API CTemporaryFile : public CFile {
   private:
     // Creates the named temporary file; false with error filled when it cannot.
     bool createNamed(CFileException* error);
-    // Names the open unnamed file under a temporary name, to be renamed over what took the
-    // final name meanwhile. Throws, having discarded the file, when it cannot.
+    // Names the open unnamed file under a temporary name, to be renamed over what has the
+    // final name. Throws, having discarded the file, when it cannot.
     void nameTemporarily();
 
     bool countsAsOutput_;

@@ -87,10 +87,9 @@ void saveSettings() {
     }
     CreateDirectoryA(folder.c_str(), nullptr);  // usually exists already
     const std::vector<std::uint8_t> bytes = encodeSettings(settings(), now());
-    // Written as a new file of its own (under a fresh name beside the old file, if there is
-    // one), created exclusively (so a link planted in the folder is never followed), and put in
-    // its place only when complete: a failed write keeps the old settings. The settings are
-    // not one of the run's files.
+    // Written as a new file of its own, created exclusively (so a link planted in the folder is
+    // never followed), and put in its place only when complete: a failed write keeps the old
+    // settings. The settings are not one of the run's files.
     try {
         CTemporaryFile file(false);
         file.Create(folder + "\\Orlenta.dat");

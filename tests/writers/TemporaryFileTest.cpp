@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <utility>
 
 #include "platform/mfc/PendingFiles.h"
 #include "platform/mfc/UnnamedFiles.h"
@@ -264,6 +266,104 @@ TEST_P(CTemporaryFileEachWay, AFileThatDoesNotCountAsOutputIsNotCounted) {
     EXPECT_EQ(CompletedFileCount(), completed);
 }
 
+namespace {
+
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Every way a file's life can end, failures included.
+const std::pair<const char*, void (*)(const ScratchDir&)> kEndings[] = {
+    {"discarded",
+     [](const ScratchDir& dir) {
+         CTemporaryFile file;
+         ASSERT_TRUE(file.Create(dir.file("a.tif")));
+         file.Write("x", 1);
+         file.Discard();
+     }},
+    {"closed into a free name",
+     [](const ScratchDir& dir) {
+         CTemporaryFile file;
+         ASSERT_TRUE(file.Create(dir.file("a.tif")));
+         file.CloseIntoPlace();
+     }},
+    {"closed over a file",
+     [](const ScratchDir& dir) {
+         CTemporaryFile file;
+         ASSERT_TRUE(file.Create(dir.file("a.tif")));
+         file.CloseIntoPlace();
+     }},
+    {"a folder made at the name meanwhile",
+     [](const ScratchDir& dir) {
+         CTemporaryFile file;
+         ASSERT_TRUE(file.Create(dir.file("b.tif")));
+         fs::create_directory(dir.file("b.tif"));
+         EXPECT_THROW(file.CloseIntoPlace(), CFileException);
+     }},
+    {"its folder removed meanwhile",
+     [](const ScratchDir& dir) {
+         fs::create_directory(dir.file("sub"));
+         CTemporaryFile file;
+         ASSERT_TRUE(file.Create(dir.file("sub/c.tif")));
+         fs::remove_all(dir.file("sub"));
+         EXPECT_THROW(file.CloseIntoPlace(), CFileException);
+     }},
+    {"a disk full while writing",
+     [](const ScratchDir& dir) {
+         CTemporaryFile file;
+         ASSERT_TRUE(file.Create(dir.file("d.tif")));
+         CFile::FailWritesAfter(0, ENOSPC);
+         EXPECT_THROW(file.Write("x", 1), CFileException);
+         CFile::ClearWriteFault();
+     }},
+    {"its folder missing",
+     [](const ScratchDir& dir) {
+         CTemporaryFile file;
+         EXPECT_FALSE(file.Create(dir.file("missing/e.tif")));
+     }},
+};
+
+// Closes the file's descriptor as it gets its name, so that closing it there fails.
+int* descriptorToClose = nullptr;
+void closeBehindItsBack(PendingFileStep step) {
+    if (step == kJustPlaced && descriptorToClose != nullptr) {
+        ::close(*descriptorToClose);
+    }
+}
+
+}  // namespace
+
+TEST_P(CTemporaryFileEachWay, NoEndingLeavesADescriptorOpen) {
+    ScratchDir dir;
+    const std::size_t before = openDescriptors();
+    for (const auto& [name, end] : kEndings) {
+        end(dir);
+        EXPECT_EQ(openDescriptors(), before) << name;
+    }
+    EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"a.tif", "b.tif"}));
+}
+
+// An unnamed file is closed only once named: when that close fails, the name goes again.
+TEST_P(CTemporaryFileEachWay, AFileWhoseCloseFailsOnceNamedLosesTheNameAndIsNotCounted) {
+    if (!GetParam().unnamed) {
+        GTEST_SKIP() << "a named file is closed before it is renamed";
+    }
+    ScratchDir dir;
+    const std::uint64_t completed = CompletedFileCount();
+    CTemporaryFile file;
+    ASSERT_TRUE(file.Create(dir.file("a.tif")));
+    file.Write("x", 1);
+    descriptorToClose = &file.m_hFile;
+    SetPlacingHookForTesting(closeBehindItsBack);
+    EXPECT_THROW(file.CloseIntoPlace(), CFileException);
+    SetPlacingHookForTesting(nullptr);
+    descriptorToClose = nullptr;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(entries(dir.path()).empty());
+    EXPECT_EQ(CompletedFileCount(), completed);
+}
+
 TEST_P(PendingFiles, RemovingThemTakesTheFilesBeingWrittenAndNothingElse) {
     ScratchDir dir;
     CTemporaryFile done;
@@ -275,6 +375,18 @@ TEST_P(PendingFiles, RemovingThemTakesTheFilesBeingWrittenAndNothingElse) {
     ASSERT_TRUE(second.Create(dir.file("second.tif")));
     RemovePendingFiles();
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"done.tif"});
+}
+
+// A handler that returns after removing them hands errno back unchanged, also when the
+// removal itself failed (the file had gone already).
+TEST_F(NamedTemporaryFile, RemovingPendingFilesLeavesErrnoAsItWas) {
+    ScratchDir dir;
+    CTemporaryFile gone;
+    ASSERT_TRUE(gone.Create(dir.file("gone.tif")));
+    ASSERT_EQ(::unlink(gone.GetTemporaryPath().c_str()), 0);
+    errno = EAGAIN;
+    RemovePendingFiles();
+    EXPECT_EQ(errno, EAGAIN);
 }
 
 TEST_P(PendingFiles, MoreFilesThanSlotsAreWrittenAllTheSame) {
