@@ -9,39 +9,52 @@ namespace {
 // whose trip count it knows, so the body runs in blocks and the tail one element at a time.
 constexpr std::size_t kBlock = 16;
 
-template <int Components>
-void sumRunsOf(TotalsLayout layout, const std::uint32_t* __restrict sums, const ColumnRuns& runs,
-               std::uint64_t* __restrict totals) {
+template <int Components, TotalsLayout Layout, typename Total>
+void sumRunsOf(const std::uint32_t* __restrict sums, const ColumnRuns& runs,
+               Total* __restrict totals) {
+    constexpr int kSlots = Layout == TotalsLayout::Tripled ? 3 : Components;
     const std::size_t width = runs.starts.size();
     const auto base = static_cast<std::size_t>(runs.base);
-    const std::uint32_t* starts = runs.starts.data();
-    const std::uint32_t* extra = runs.extra.data();
+    const std::uint32_t* __restrict starts = runs.starts.data();
+    const std::uint32_t* __restrict extra = runs.extra.data();
     for (std::size_t x = 0; x < width; ++x) {
         const std::uint32_t* from = sums + std::size_t{starts[x]} * Components;
-        std::uint64_t total[Components] = {};
+        // The column after the run is always there (the sums have one more, of zeros), so the
+        // longer runs take it by a mask instead of a branch the alternation would mispredict.
+        Total total[Components];
+#pragma GCC unroll 4
+        for (int c = 0; c < Components; ++c) {
+            total[c] = from[base * Components + c] & extra[x];
+        }
         for (std::size_t p = 0; p < base; ++p) {
+#pragma GCC unroll 4
             for (int c = 0; c < Components; ++c) {
                 total[c] += from[p * Components + c];
             }
         }
-        // The column after the run is always there (the sums have one more, of zeros), so the
-        // longer runs take it by a mask instead of a branch the alternation would mispredict.
-        for (int c = 0; c < Components; ++c) {
-            total[c] += from[base * Components + c] & extra[x];
+        Total* to = totals + x * kSlots;
+#pragma GCC unroll 4
+        for (int s = 0; s < kSlots; ++s) {
+            to[s] = Layout == TotalsLayout::Tripled    ? total[0]
+                    : Layout == TotalsLayout::Reversed ? total[Components - 1 - s]
+                                                       : total[s];
         }
-        if (layout == TotalsLayout::Tripled) {
-            for (int s = 0; s < 3; ++s) {
-                totals[3 * x + s] = total[0];
-            }
-        } else if (layout == TotalsLayout::Reversed) {
-            for (int c = 0; c < Components; ++c) {
-                totals[x * Components + c] = total[Components - 1 - c];
-            }
-        } else {
-            for (int c = 0; c < Components; ++c) {
-                totals[x * Components + c] = total[c];
-            }
-        }
+    }
+}
+
+template <int Components, typename Total>
+void sumRunsIn(TotalsLayout layout, const std::uint32_t* sums, const ColumnRuns& runs,
+               Total* totals) {
+    switch (layout) {
+        case TotalsLayout::InOrder:
+            sumRunsOf<Components, TotalsLayout::InOrder>(sums, runs, totals);
+            break;
+        case TotalsLayout::Reversed:
+            sumRunsOf<Components, TotalsLayout::Reversed>(sums, runs, totals);
+            break;
+        case TotalsLayout::Tripled:
+            sumRunsOf<Components, TotalsLayout::Tripled>(sums, runs, totals);
+            break;
     }
 }
 
@@ -87,21 +100,32 @@ void addEntries(const std::uint8_t* __restrict samples, const std::uint8_t* __re
 template void addEntries<3>(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::size_t);
 template void addEntries<4>(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::size_t);
 
-void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
-                   const ColumnRuns& runs, std::uint64_t* totals) {
+template <typename Total>
+void sumRunsFor(int components, TotalsLayout layout, const std::uint32_t* sums,
+                const ColumnRuns& runs, Total* totals) {
     switch (components) {
         case 1:
-            sumRunsOf<1>(layout, sums, runs, totals);
+            sumRunsIn<1>(layout, sums, runs, totals);
             break;
         case 3:
-            sumRunsOf<3>(layout, sums, runs, totals);
+            sumRunsIn<3>(layout, sums, runs, totals);
             break;
         case 4:
-            sumRunsOf<4>(layout, sums, runs, totals);
+            sumRunsIn<4>(layout, sums, runs, totals);
             break;
         default:
             break;  // no path sums another count
     }
+}
+
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
+                   const ColumnRuns& runs, std::uint32_t* totals) {
+    sumRunsFor(components, layout, sums, runs, totals);
+}
+
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
+                   const ColumnRuns& runs, std::uint64_t* totals) {
+    sumRunsFor(components, layout, sums, runs, totals);
 }
 
 // Column x's count is the count of 1 bits before its end less that before its start; the
@@ -146,19 +170,26 @@ __attribute__((target_clones("popcnt", "default"))) void countColumnBits(
     }
 }
 
-ExactDivisors exactDivisors(std::vector<std::uint64_t> divisors, std::uint64_t maxDivisor) {
-    // With n at most 255 d and 2^shift at least 256 maxDivisor², the multiplier
-    // ceil(2^shift / d) is off from 2^shift / d by less than n can carry into the quotient.
+ExactDivisors exactDivisors(std::vector<std::uint64_t> divisors, std::uint64_t maxDivisor,
+                            std::uint32_t scale) {
+    // m = ceil(scale 2^shift / d) overshoots scale / d by e / (d 2^shift), e < d; for
+    // n ≤ 255 d / scale the excess n e / 2^shift stays below 1, and so below what would lift
+    // the quotient, when 2^shift exceeds (255 / scale) maxDivisor².
     ExactDivisors by;
+    by.scale = scale;
     by.divisors = std::move(divisors);
-    const auto bits = static_cast<unsigned>(std::bit_width(maxDivisor));
-    if (bits > 24) {
+    if (maxDivisor >= (std::uint64_t{1} << 24)) {
+        return by;  // the totals themselves would not fit 32 bits
+    }
+    const std::uint64_t bound = (255 + scale - 1) / scale * maxDivisor * maxDivisor;
+    const auto shift = static_cast<unsigned>(std::bit_width(bound));
+    if (shift > 55) {
         return by;
     }
-    by.shift = 8 + 2 * bits;
+    by.shift = shift;
     std::vector<std::uint32_t> multipliers(by.divisors.size());
     for (std::size_t i = 0; i < by.divisors.size(); ++i) {
-        const std::uint64_t m = ((std::uint64_t{1} << by.shift) - 1) / by.divisors[i] + 1;
+        const std::uint64_t m = ((std::uint64_t{scale} << shift) - 1) / by.divisors[i] + 1;
         if (m > 0xFFFFFFFFu) {
             return by;
         }
@@ -168,21 +199,12 @@ ExactDivisors exactDivisors(std::vector<std::uint64_t> divisors, std::uint64_t m
     return by;
 }
 
-void divideTotals(const std::uint64_t* __restrict totals, std::uint32_t scale,
-                  const ExactDivisors& by, std::uint8_t* __restrict out, std::size_t n) {
-    if (by.multipliers.empty()) {
-        for (std::size_t i = 0; i < n; ++i) {
-            out[i] = static_cast<std::uint8_t>(totals[i] * scale / by.divisors[i]);
-        }
-        return;
-    }
-    // Every total and its scaled value fit 32 bits here (at most 255 × 2^20), and so does each
-    // multiplier: one widening multiply an element.
+void divideTotals(const std::uint32_t* __restrict totals, const ExactDivisors& by,
+                  std::uint8_t* __restrict out, std::size_t n) {
     const std::uint32_t* __restrict m = by.multipliers.data();
     const unsigned shift = by.shift;
     auto quotient = [&](std::size_t i) {
-        const std::uint32_t v = static_cast<std::uint32_t>(totals[i]) * scale;
-        return static_cast<std::uint8_t>((std::uint64_t{v} * m[i]) >> shift);
+        return static_cast<std::uint8_t>((std::uint64_t{totals[i]} * m[i]) >> shift);
     };
     std::size_t i = 0;
     for (; i + kBlock <= n; i += kBlock) {
@@ -192,5 +214,12 @@ void divideTotals(const std::uint64_t* __restrict totals, std::uint32_t scale,
     }
     for (; i < n; ++i) {
         out[i] = quotient(i);
+    }
+}
+
+void divideTotals(const std::uint64_t* totals, const ExactDivisors& by, std::uint8_t* out,
+                  std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = static_cast<std::uint8_t>(totals[i] * by.scale / by.divisors[i]);
     }
 }

@@ -29,7 +29,10 @@ struct ColumnRuns {
 enum class TotalsLayout { InOrder, Reversed, Tripled };
 
 // totals[x × slots + s] = the sum of column x's run of `sums` (Components per image column),
-// placed by `layout`; slots is 3 when tripled, else Components.
+// placed by `layout`; slots is 3 when tripled, else Components. The narrow totals when every
+// sum of a thumbnail pixel fits 32 bits.
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
+                   const ColumnRuns& runs, std::uint32_t* totals);
 void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
                    const ColumnRuns& runs, std::uint64_t* totals);
 
@@ -41,15 +44,20 @@ void countColumnBits(const std::uint8_t* packed, std::size_t packedBytes,
                      std::uint64_t* counts);
 
 // floor(n × scale / d), exactly, for every element, where every n × scale is at most 255 d:
-// an average of samples at most 255. A multiplier per element and one shift serve every
-// divisor of a thumbnail row.
+// an average of samples at most 255. A 32-bit multiplier per element (the scale folded in)
+// and one shift serve every divisor of an image, when such multipliers exist.
 struct ExactDivisors {
     unsigned shift = 0;
+    std::uint32_t scale = 1;
     std::vector<std::uint32_t> multipliers;  // empty: plain division by `divisors`
     std::vector<std::uint64_t> divisors;
 };
-// The multipliers for `divisors`, when one shift gives them all in 32 bits; every divisor at
-// least 1 and at most maxDivisor.
-ExactDivisors exactDivisors(std::vector<std::uint64_t> divisors, std::uint64_t maxDivisor);
-void divideTotals(const std::uint64_t* totals, std::uint32_t scale, const ExactDivisors& by,
-                  std::uint8_t* out, std::size_t n);
+// Every divisor at least 1 and at most maxDivisor; scale at least 1.
+ExactDivisors exactDivisors(std::vector<std::uint64_t> divisors, std::uint64_t maxDivisor,
+                            std::uint32_t scale);
+// With multipliers (then every total is below 2^32).
+void divideTotals(const std::uint32_t* totals, const ExactDivisors& by, std::uint8_t* out,
+                  std::size_t n);
+// Without.
+void divideTotals(const std::uint64_t* totals, const ExactDivisors& by, std::uint8_t* out,
+                  std::size_t n);

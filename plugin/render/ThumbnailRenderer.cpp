@@ -216,11 +216,11 @@ void ThumbnailRenderer::setUpAveraging(int height) {
             break;
     }
     slots_ = layout_ == TotalsLayout::Tripled ? 3 : sumComponents_;
-    totals_.resize(width * static_cast<std::size_t>(slots_));
+    totalCount_ = width * static_cast<std::size_t>(slots_);
     const bool cmykOrLab =
         sumComponents_ == 4 || path_ == RenderPath::Lab || path_ == RenderPath::IndexedLab;
     if (cmykOrLab) {
-        averages_.resize(totals_.size());  // converted to RGB a pixel at a time
+        averages_.resize(totalCount_);  // converted to RGB a pixel at a time
     }
 
     countsBits_ = (path_ == RenderPath::Gray || path_ == RenderPath::InvertedGray) &&
@@ -244,14 +244,20 @@ void ThumbnailRenderer::setUpAveraging(int height) {
     const std::uint64_t most = longestColumns * static_cast<std::uint64_t>(rowBase_ + 1);
     for (int longer = 0; longer < 2; ++longer) {
         const auto rows = static_cast<std::uint64_t>(rowBase_ + longer);
-        std::vector<std::uint64_t> divisors(totals_.size());
+        std::vector<std::uint64_t> divisors(totalCount_);
         for (std::size_t x = 0; x < width; ++x) {
             for (int s = 0; s < slots_; ++s) {
                 divisors[x * static_cast<std::size_t>(slots_) + static_cast<std::size_t>(s)] =
                     static_cast<std::uint64_t>(columnRuns_[x]) * rows;
             }
         }
-        divisors_[longer] = exactDivisors(std::move(divisors), most);
+        divisors_[longer] =
+            exactDivisors(std::move(divisors), most, tableComponents(path_) > 0 ? 1 : scale_);
+    }
+    if (!divisors_[0].multipliers.empty() && !divisors_[1].multipliers.empty()) {
+        totals_.resize(totalCount_);
+    } else {
+        wideTotals_.resize(totalCount_);
     }
 }
 
@@ -335,24 +341,18 @@ void ThumbnailRenderer::addToRuns(const std::uint8_t* packed, const std::uint8_t
     }
 }
 
-void ThumbnailRenderer::placeNaturalSums() {
+template <typename Total>
+void ThumbnailRenderer::placeNaturalSums(Total* totals) {
     const auto components = static_cast<std::size_t>(sumComponents_);
     const auto slots = static_cast<std::size_t>(slots_);
     for (std::size_t x = 0; x < static_cast<std::size_t>(width_); ++x) {
         const std::uint64_t* from = &natural_[x * components];
-        std::uint64_t* to = &totals_[x * slots];
+        Total* to = totals + x * slots;
         for (std::size_t s = 0; s < slots; ++s) {
-            switch (layout_) {
-                case TotalsLayout::Tripled:
-                    to[s] = from[0];
-                    break;
-                case TotalsLayout::Reversed:
-                    to[s] = from[components - 1 - s];
-                    break;
-                case TotalsLayout::InOrder:
-                    to[s] = from[s];
-                    break;
-            }
+            const std::uint64_t sum = layout_ == TotalsLayout::Tripled    ? from[0]
+                                      : layout_ == TotalsLayout::Reversed ? from[components - 1 - s]
+                                                                          : from[s];
+            to[s] = static_cast<Total>(sum);  // fits: narrow only when every total does
         }
     }
     std::fill(natural_.begin(), natural_.end(), 0);
@@ -368,11 +368,19 @@ void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8
     if (++rowsInRun_ < rowCount) {
         return;
     }
+    const bool narrow = !totals_.empty();
     if (!columnSums_.empty()) {
-        sumColumnRuns(sumComponents_, layout_, columnSums_.data(), columns_, totals_.data());
+        if (narrow) {
+            sumColumnRuns(sumComponents_, layout_, columnSums_.data(), columns_, totals_.data());
+        } else {
+            sumColumnRuns(sumComponents_, layout_, columnSums_.data(), columns_,
+                          wideTotals_.data());
+        }
         std::fill(columnSums_.begin(), columnSums_.end(), 0);
+    } else if (narrow) {
+        placeNaturalSums(totals_.data());
     } else {
-        placeNaturalSums();
+        placeNaturalSums(wideTotals_.data());
     }
     putAveragedRow(rowCount);
     rowsInRun_ = 0;
@@ -383,12 +391,18 @@ void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8
 // the others through their averages and the colour conversion of each pixel.
 void ThumbnailRenderer::putAveragedRow(int rowCount) {
     const ExactDivisors& divisors = divisors_[rowCount > rowBase_ ? 1 : 0];
-    const std::uint32_t scale = tableComponents(path_) > 0 ? 1 : scale_;
+    auto divide = [&](std::uint8_t* to) {
+        if (!totals_.empty()) {
+            divideTotals(totals_.data(), divisors, to, totalCount_);
+        } else {
+            divideTotals(wideTotals_.data(), divisors, to, totalCount_);
+        }
+    };
     std::uint8_t* out = &result_[out_];
     const auto pixels = static_cast<std::size_t>(width_);
     out_ += pixels * 3;
     if (averages_.empty()) {
-        divideTotals(totals_.data(), scale, divisors, out, totals_.size());
+        divide(out);
         if (path_ == RenderPath::InvertedGray) {
             for (std::size_t i = 0; i < pixels * 3; ++i) {
                 out[i] = static_cast<std::uint8_t>(255 - out[i]);
@@ -396,7 +410,7 @@ void ThumbnailRenderer::putAveragedRow(int rowCount) {
         }
         return;
     }
-    divideTotals(totals_.data(), scale, divisors, averages_.data(), totals_.size());
+    divide(averages_.data());
     const std::uint8_t* a = averages_.data();
     const bool cmyk = sumComponents_ == 4;
     for (std::size_t x = 0; x < pixels; ++x, out += 3) {

@@ -45,7 +45,8 @@ class ThumbnailRenderer {
     void addAveraged(const std::uint8_t* packed, const std::uint8_t* unpacked);
     void addToColumnSums(const std::uint8_t* packed, const std::uint8_t* unpacked);
     void addToRuns(const std::uint8_t* packed, const std::uint8_t* unpacked);
-    void placeNaturalSums();
+    template <typename Total>
+    void placeNaturalSums(Total* totals);
     void putAveragedRow(int rowCount);
     void addReplicated(const std::uint8_t* packed, const std::uint8_t* unpacked);
 
@@ -77,9 +78,12 @@ class ThumbnailRenderer {
     std::vector<std::uint64_t> natural_;  // per thumbnail column, the components in order
     std::vector<std::uint64_t> bitWords_;
     std::vector<std::uint64_t> bitsBefore_;
-    // The thumbnail row's totals as layout_ places them, their averages, and the divisors of
-    // the shorter and the longer runs of rows.
-    std::vector<std::uint64_t> totals_;
+    // The thumbnail row's totals as layout_ places them (32-bit when the divisors have
+    // multipliers, else 64-bit), their averages, and the divisors of the shorter and the
+    // longer runs of rows.
+    std::size_t totalCount_ = 0;
+    std::vector<std::uint32_t> totals_;
+    std::vector<std::uint64_t> wideTotals_;
     std::vector<std::uint8_t> averages_;
     int rowBase_ = 0;
     ExactDivisors divisors_[2];
