@@ -164,14 +164,13 @@ ThumbnailRenderer::ThumbnailRenderer(const PageImage& image, int width, int heig
       width_(width),
       enlarge_(width > image.width || height > image.height),
       order_(order) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * height * 3;
+    bytes_ = static_cast<std::size_t>(width) * height * 3;
     if (path_ == RenderPath::Unrenderable) {
         const bool noPixels = image.width <= 0 || image.height <= 0;
-        result_.assign(bytes, enlarge_ && !noPixels ? kReplicatedFill : kAveragedFill);
+        result_.assign(bytes_, enlarge_ && !noPixels ? kReplicatedFill : kAveragedFill);
+        pixels_ = result_.data();
         return;
     }
-    // Every byte is written once the rows are in: no fill first.
-    result_.resize(bytes);
     rowsLeft_ = image.height;
     if (const int tableBytes = tableComponents(path_); tableBytes > 0) {
         palette_ = normalisedPalette(image.colorSpaceInfo.readColorTable(), tableBytes);
@@ -277,9 +276,30 @@ const std::uint8_t* ThumbnailRenderer::samplesOf(const std::uint8_t* packed,
     return unpacked_.data();
 }
 
+void ThumbnailRenderer::renderInto(std::uint8_t* pixels) {
+    if (path_ == RenderPath::Unrenderable) {
+        std::memcpy(pixels, result_.data(), bytes_);
+        result_.clear();
+    }
+    pixels_ = pixels;
+}
+
+std::vector<std::uint8_t> ThumbnailRenderer::finish() {
+    if (pixels_ == nullptr) {
+        result_.resize(bytes_);  // no row came: what the rows would have filled stays 0
+    }
+    return std::move(result_);
+}
+
 void ThumbnailRenderer::addRow(const std::uint8_t* packed, const std::uint8_t* unpacked) {
     if (path_ == RenderPath::Unrenderable || rowsLeft_ <= 0) {
         return;
+    }
+    if (pixels_ == nullptr) {
+        // Every byte is written once the rows are in, so the vector's own zeros are all the
+        // fill it needs.
+        result_.resize(bytes_);
+        pixels_ = result_.data();
     }
     --rowsLeft_;
     if (enlarge_) {
@@ -398,7 +418,7 @@ void ThumbnailRenderer::putAveragedRow(int rowCount) {
             divideTotals(wideTotals_.data(), divisors, to, totalCount_);
         }
     };
-    std::uint8_t* out = &result_[out_];
+    std::uint8_t* out = pixels_ + out_;
     const auto pixels = static_cast<std::size_t>(width_);
     out_ += pixels * 3;
     if (averages_.empty()) {
@@ -452,14 +472,14 @@ void ThumbnailRenderer::addReplicated(const std::uint8_t* packed, const std::uin
         if (columnCount > 0) {
             const Rgb colour = replicatedColour(path_, samples, scale_, palette_);
             for (int c = 0; c < columnCount; ++c) {
-                put(&result_[out_], colour, order_);
+                put(pixels_ + out_, colour, order_);
                 out_ += 3;
             }
         }
         samples += components;
     }
     for (int r = 1; r < rowCount; ++r) {
-        std::memcpy(&result_[out_], &result_[first], rowBytes);
+        std::memcpy(pixels_ + out_, pixels_ + first, rowBytes);
         out_ += rowBytes;
     }
 }

@@ -33,9 +33,13 @@ class ThumbnailRenderer {
     // sample) when the caller has it at hand, else nullptr and it is unpacked here if needed.
     void addRow(const std::uint8_t* packed, const std::uint8_t* unpacked);
 
+    // Renders into `pixels` (width × height × 3 bytes, valid until the last row is in) instead
+    // of a vector of its own. Before the first row.
+    void renderInto(std::uint8_t* pixels);
+
     // width × height × 3 bytes in the renderer's pixel order; complete once every row of the
-    // image was added.
-    std::vector<std::uint8_t> finish() { return std::move(result_); }
+    // image was added. Empty when rendered into the caller's pixels.
+    std::vector<std::uint8_t> finish();
 
   private:
     using Palette = std::array<std::uint8_t, 256 * 4>;
@@ -58,9 +62,11 @@ class ThumbnailRenderer {
     Palette palette_{};
     std::uint8_t scale_ = 1;
     bool countsBits_ = false;  // 1-bit gray: sums are bit counts of the packed row
+    std::size_t bytes_ = 0;
     std::vector<std::uint8_t> result_;
-    std::size_t out_ = 0;        // next byte of result_ to fill
-    std::int64_t rowsLeft_ = 0;  // image rows still to come
+    std::uint8_t* pixels_ = nullptr;  // where the result goes: result_'s or the caller's
+    std::size_t out_ = 0;             // next byte of pixels_ to fill
+    std::int64_t rowsLeft_ = 0;       // image rows still to come
 
     // Box averaging: the runs of image rows and columns per thumbnail row and column.
     std::vector<int> rowRuns_;
