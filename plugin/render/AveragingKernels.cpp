@@ -58,47 +58,81 @@ void sumRunsIn(TotalsLayout layout, const std::uint32_t* sums, const ColumnRuns&
     }
 }
 
-}  // namespace
-
-void addSamples(const std::uint8_t* __restrict samples, std::uint32_t* __restrict sums,
-                std::size_t n) {
+// sums[i] = value(i), or sums[i] += value(i), for i < n, in blocks.
+template <bool First, typename Value>
+void accumulate(std::uint32_t* __restrict sums, std::size_t n, Value value) {
+    auto step = [&](std::size_t i) {
+        if constexpr (First) {
+            sums[i] = value(i);
+        } else {
+            sums[i] += value(i);
+        }
+    };
     std::size_t i = 0;
     for (; i + kBlock <= n; i += kBlock) {
         for (std::size_t j = 0; j < kBlock; ++j) {
-            sums[i + j] += samples[i + j];
+            step(i + j);
         }
     }
     for (; i < n; ++i) {
-        sums[i] += samples[i];
+        step(i);
     }
 }
 
-void addHighBytes(const std::uint8_t* __restrict high, std::uint32_t* __restrict sums,
-                  std::size_t n) {
-    std::size_t i = 0;
-    for (; i + kBlock <= n; i += kBlock) {
-        for (std::size_t j = 0; j < kBlock; ++j) {
-            sums[i + j] += high[2 * (i + j)];
+template <int Entry, bool First>
+void accumulateEntries(const std::uint8_t* __restrict samples, const std::uint8_t* __restrict table,
+                       std::uint32_t* __restrict sums, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* entry = table + std::size_t{samples[i]} * 4;
+#pragma GCC unroll 4
+        for (int c = 0; c < Entry; ++c) {
+            if constexpr (First) {
+                sums[i * Entry + c] = entry[c];
+            } else {
+                sums[i * Entry + c] += entry[c];
+            }
         }
     }
-    for (; i < n; ++i) {
-        sums[i] += high[2 * i];
+}
+
+}  // namespace
+
+void addSamples(const std::uint8_t* __restrict samples, std::uint32_t* sums, std::size_t n,
+                bool first) {
+    auto value = [samples](std::size_t i) { return std::uint32_t{samples[i]}; };
+    if (first) {
+        accumulate<true>(sums, n, value);
+    } else {
+        accumulate<false>(sums, n, value);
+    }
+}
+
+void addHighBytes(const std::uint8_t* __restrict high, std::uint32_t* sums, std::size_t n,
+                  bool first) {
+    auto value = [high](std::size_t i) { return std::uint32_t{high[2 * i]}; };
+    if (first) {
+        accumulate<true>(sums, n, value);
+    } else {
+        accumulate<false>(sums, n, value);
     }
 }
 
 template <int Entry>
-void addEntries(const std::uint8_t* __restrict samples, const std::uint8_t* __restrict table,
-                std::uint32_t* __restrict sums, std::size_t pixels) {
-    for (std::size_t i = 0; i < pixels; ++i) {
-        const std::uint8_t* entry = table + std::size_t{samples[i]} * 4;
-        for (int c = 0; c < Entry; ++c) {
-            sums[i * Entry + c] += entry[c];
-        }
+void addEntries(const std::uint8_t* samples, const std::uint8_t* table, std::uint32_t* sums,
+                std::size_t pixels, bool first) {
+    if (first) {
+        accumulateEntries<Entry, true>(samples, table, sums, pixels);
+    } else {
+        accumulateEntries<Entry, false>(samples, table, sums, pixels);
     }
 }
 
-template void addEntries<3>(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::size_t);
-template void addEntries<4>(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::size_t);
+template void addEntries<3>(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::size_t,
+                            bool);
+template void addEntries<4>(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::size_t,
+                            bool);
+
+namespace {
 
 template <typename Total>
 void sumRunsFor(int components, TotalsLayout layout, const std::uint32_t* sums,
@@ -117,6 +151,8 @@ void sumRunsFor(int components, TotalsLayout layout, const std::uint32_t* sums,
             break;  // no path sums another count
     }
 }
+
+}  // namespace
 
 void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
                    const ColumnRuns& runs, std::uint32_t* totals) {

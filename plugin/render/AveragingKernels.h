@@ -6,14 +6,15 @@
 #include <cstdint>
 #include <vector>
 
-// sums[i] += samples[i] for i < n.
-void addSamples(const std::uint8_t* samples, std::uint32_t* sums, std::size_t n);
+// sums[i] += samples[i] for i < n; with `first` (a run's first row) sums[i] = samples[i],
+// so that the sums need no clearing between runs. Likewise below.
+void addSamples(const std::uint8_t* samples, std::uint32_t* sums, std::size_t n, bool first);
 // sums[i] += high[2 i] for i < n: the high bytes of big-endian 16-bit samples.
-void addHighBytes(const std::uint8_t* high, std::uint32_t* sums, std::size_t n);
+void addHighBytes(const std::uint8_t* high, std::uint32_t* sums, std::size_t n, bool first);
 // sums[i × Entry + c] += table[samples[i] × 4 + c], c < Entry, for i < pixels.
 template <int Entry>
 void addEntries(const std::uint8_t* samples, const std::uint8_t* table, std::uint32_t* sums,
-                std::size_t pixels);
+                std::size_t pixels, bool first);
 
 // The runs of image columns per thumbnail column: column x takes `base` columns from
 // starts[x], and one more where extra[x] is all ones (it is 0 elsewhere).

@@ -311,21 +311,24 @@ void ThumbnailRenderer::addRow(const std::uint8_t* packed, const std::uint8_t* u
 
 void ThumbnailRenderer::addToColumnSums(const std::uint8_t* packed, const std::uint8_t* unpacked) {
     const auto pixels = static_cast<std::size_t>(image_.width);
+    const bool first = rowsInRun_ == 0;  // sets the sums: nothing to clear between runs
     switch (tableComponents(path_)) {
         case 3:
-            addEntries<3>(samplesOf(packed, unpacked), palette_.data(), columnSums_.data(), pixels);
+            addEntries<3>(samplesOf(packed, unpacked), palette_.data(), columnSums_.data(), pixels,
+                          first);
             return;
         case 4:
-            addEntries<4>(samplesOf(packed, unpacked), palette_.data(), columnSums_.data(), pixels);
+            addEntries<4>(samplesOf(packed, unpacked), palette_.data(), columnSums_.data(), pixels,
+                          first);
             return;
         default:
             break;
     }
     const std::size_t n = pixels * static_cast<std::size_t>(sumComponents_);
     if (unpacked == nullptr && image_.bitsPerComponent == 16) {
-        addHighBytes(packed, columnSums_.data(), n);
+        addHighBytes(packed, columnSums_.data(), n, first);
     } else {
-        addSamples(samplesOf(packed, unpacked), columnSums_.data(), n);
+        addSamples(samplesOf(packed, unpacked), columnSums_.data(), n, first);
     }
 }
 
@@ -396,7 +399,6 @@ void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8
             sumColumnRuns(sumComponents_, layout_, columnSums_.data(), columns_,
                           wideTotals_.data());
         }
-        std::fill(columnSums_.begin(), columnSums_.end(), 0);
     } else if (narrow) {
         placeNaturalSums(totals_.data());
     } else {
