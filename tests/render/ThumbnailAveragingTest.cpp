@@ -226,7 +226,8 @@ TEST(ThumbnailAveraging, MatchesThePlainReferenceOnEveryPath) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        std::mt19937 random(static_cast<unsigned>(c.width * 7919 + c.height * 31 + c.bits));
+        std::mt19937 random(static_cast<unsigned>(c.width) * 7919u +
+                            static_cast<unsigned>(c.height * 31 + c.bits));
         const int tableBytes = tableBytesOf(c.family);
         const int hival = tableBytes > 0 ? (1 << c.bits) - 3 : 0;  // some indices past it
         Bytes table(static_cast<std::size_t>(hival + 1) * static_cast<std::size_t>(tableBytes));
