@@ -9,12 +9,15 @@ namespace {
 // whose trip count it knows, so the body runs in blocks and the tail one element at a time.
 constexpr std::size_t kBlock = 16;
 
-template <int Components, TotalsLayout Layout, typename Total>
+// Base is the run length every column has (one more where extra says so); OneColumn when
+// that is 1, as it is for images less than twice the thumbnail's width, whose runs are too
+// short for a loop.
+template <int Components, TotalsLayout Layout, bool OneColumn, typename Total>
 void sumRunsOf(const std::uint32_t* __restrict sums, const ColumnRuns& runs,
                Total* __restrict totals) {
     constexpr int kSlots = Layout == TotalsLayout::Tripled ? 3 : Components;
     const std::size_t width = runs.starts.size();
-    const auto base = static_cast<std::size_t>(runs.base);
+    const std::size_t base = OneColumn ? 1 : static_cast<std::size_t>(runs.base);
     const std::uint32_t* __restrict starts = runs.starts.data();
     const std::uint32_t* __restrict extra = runs.extra.data();
     for (std::size_t x = 0; x < width; ++x) {
@@ -26,10 +29,17 @@ void sumRunsOf(const std::uint32_t* __restrict sums, const ColumnRuns& runs,
         for (int c = 0; c < Components; ++c) {
             total[c] = from[base * Components + c] & extra[x];
         }
-        for (std::size_t p = 0; p < base; ++p) {
+        if constexpr (OneColumn) {
 #pragma GCC unroll 4
             for (int c = 0; c < Components; ++c) {
-                total[c] += from[p * Components + c];
+                total[c] += from[c];
+            }
+        } else {
+            for (std::size_t p = 0; p < base; ++p) {
+#pragma GCC unroll 4
+                for (int c = 0; c < Components; ++c) {
+                    total[c] += from[p * Components + c];
+                }
             }
         }
         Total* to = totals + x * kSlots;
@@ -42,18 +52,27 @@ void sumRunsOf(const std::uint32_t* __restrict sums, const ColumnRuns& runs,
     }
 }
 
+template <int Components, TotalsLayout Layout, typename Total>
+void sumRunsWith(const std::uint32_t* sums, const ColumnRuns& runs, Total* totals) {
+    if (runs.base == 1) {
+        sumRunsOf<Components, Layout, true>(sums, runs, totals);
+    } else {
+        sumRunsOf<Components, Layout, false>(sums, runs, totals);
+    }
+}
+
 template <int Components, typename Total>
 void sumRunsIn(TotalsLayout layout, const std::uint32_t* sums, const ColumnRuns& runs,
                Total* totals) {
     switch (layout) {
         case TotalsLayout::InOrder:
-            sumRunsOf<Components, TotalsLayout::InOrder>(sums, runs, totals);
+            sumRunsWith<Components, TotalsLayout::InOrder>(sums, runs, totals);
             break;
         case TotalsLayout::Reversed:
-            sumRunsOf<Components, TotalsLayout::Reversed>(sums, runs, totals);
+            sumRunsWith<Components, TotalsLayout::Reversed>(sums, runs, totals);
             break;
         case TotalsLayout::Tripled:
-            sumRunsOf<Components, TotalsLayout::Tripled>(sums, runs, totals);
+            sumRunsWith<Components, TotalsLayout::Tripled>(sums, runs, totals);
             break;
     }
 }
