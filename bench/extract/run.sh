@@ -9,7 +9,8 @@
 #   --psd         also run orlenta extract with --format psd (and with --thumbnail too, when
 #                 both are given)
 #   --workers0    also run orlenta extract with --decode-workers 0 (no decoding ahead): as
-#                 TIFF, and as PSD when --psd is given
+#                 TIFF, and as PSD when --psd is given; with --thumbnail also, each of those
+#                 with the thumbnail too
 #   NAME          benchmark PDFs to run (default all six): big-rgb big-cmyk big-gray1 dct-rgb
 #                 many-small huge-one
 # Environment:
@@ -45,9 +46,12 @@ if "$orlenta" extract --help >/dev/null 2>&1; then
   labels+=(tiff)
   [ $with_workers0 -eq 0 ] || labels+=(tiff-w0)
   [ $with_thumbnail -eq 0 ] || labels+=(tiff+thumb)
+  [ $with_thumbnail -eq 0 ] || [ $with_workers0 -eq 0 ] || labels+=(tiff+thumb-w0)
   [ $with_psd -eq 0 ] || labels+=(psd)
   [ $with_psd -eq 0 ] || [ $with_workers0 -eq 0 ] || labels+=(psd-w0)
   [ $with_psd -eq 0 ] || [ $with_thumbnail -eq 0 ] || labels+=(psd+thumb)
+  [ $with_psd -eq 0 ] || [ $with_thumbnail -eq 0 ] || [ $with_workers0 -eq 0 ] ||
+    labels+=(psd+thumb-w0)
 else
   echo "note: '$orlenta extract --help' failed; orlenta extract is not measured"
 fi
@@ -63,10 +67,14 @@ set_command() {
     tiff-w0) cmd=("$orlenta" --decode-workers 0 extract "$pdf" -o "$out" --config-dir "$config"
                   --format tiff --no-thumbnail) ;;
     tiff+thumb) cmd=("${extract[@]}" --format tiff --thumbnail) ;;
+    tiff+thumb-w0) cmd=("$orlenta" --decode-workers 0 extract "$pdf" -o "$out" --config-dir "$config"
+                        --format tiff --thumbnail) ;;
     psd) cmd=("${extract[@]}" --format psd --no-thumbnail) ;;
     psd-w0) cmd=("$orlenta" --decode-workers 0 extract "$pdf" -o "$out" --config-dir "$config"
                  --format psd --no-thumbnail) ;;
     psd+thumb) cmd=("${extract[@]}" --format psd --thumbnail) ;;
+    psd+thumb-w0) cmd=("$orlenta" --decode-workers 0 extract "$pdf" -o "$out" --config-dir "$config"
+                       --format psd --thumbnail) ;;
   esac
 }
 
@@ -77,7 +85,7 @@ run_once() {
 }
 
 status=0
-printf '\n%-11s %-10s %6s %9s %15s %7s %10s %7s\n' pdf command files "time s" "min-max s" "x bound" "peak MiB" "x bound"
+printf '\n%-11s %-13s %6s %9s %15s %7s %10s %7s\n' pdf command files "time s" "min-max s" "x bound" "peak MiB" "x bound"
 for n in "${names[@]}"; do
   pdf=$pdf_dir/$n.pdf
   run_interleaved "$pdf" "${labels[@]}"
@@ -90,7 +98,7 @@ for n in "${names[@]}"; do
   bound_kb=$(largest_of "$work/bound.peaks")
   for label in "${labels[@]}"; do
     if has_failed "$label"; then
-      printf '%-11s %-10s %s\n' "$n" "$label" failed
+      printf '%-11s %-13s %s\n' "$n" "$label" failed
       status=1
       continue
     fi
@@ -98,7 +106,7 @@ for n in "${names[@]}"; do
     kb=$(largest_of "$work/$label.peaks")
     awk -v n="$n" -v l="$label" -v f="$(cat "$work/$label.files")" -v us="$us" -v kb="$kb" \
         -v lo="$lo" -v hi="$hi" -v bus="$bound_us" -v bkb="$bound_kb" \
-        'BEGIN { printf "%-11s %-10s %6d %9.3f %7.3f-%-7.3f %7.2f %10.1f %7.2f\n", n, l, f, us / 1e6, lo / 1e6, hi / 1e6, us / bus, kb / 1024, kb / bkb }'
+        'BEGIN { printf "%-11s %-13s %6d %9.3f %7.3f-%-7.3f %7.2f %10.1f %7.2f\n", n, l, f, us / 1e6, lo / 1e6, hi / 1e6, us / bus, kb / 1024, kb / bkb }'
   done
 done
 exit $status

@@ -55,63 +55,6 @@ std::vector<int> runLengths(int source, int parts) {
     return runs;
 }
 
-// floor(n / d), exactly. One reciprocal serves every component of a pixel: an integer
-// division per component cost more than all the summing of a small image. Below 2^32 the
-// product is off by at most one, which the multiplications settle.
-class Divider {
-  public:
-    explicit Divider(std::uint64_t d) : d_(d), inverse_(1.0 / static_cast<double>(d)) {}
-    std::uint64_t operator()(std::uint64_t n) const {
-        if (n >= (std::uint64_t{1} << 32)) {
-            return n / d_;
-        }
-        // Signed conversions: n and the quotient fit, and they need no range test.
-        auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>(
-            static_cast<double>(static_cast<std::int64_t>(n)) * inverse_));
-        if (q * d_ > n) {
-            --q;
-        } else if ((q + 1) * d_ <= n) {
-            ++q;
-        }
-        return q;
-    }
-
-  private:
-    std::uint64_t d_;
-    double inverse_;
-};
-
-// `divide` divides by the number of image pixels the thumbnail pixel covers.
-Rgb averagedColour(RenderPath path, const std::uint64_t* sums, const Divider& divide,
-                   std::uint64_t scale) {
-    const bool fromTable = tableComponents(path) > 0;
-    auto average = [&](int c) {
-        return static_cast<std::uint8_t>(divide(fromTable ? sums[c] : scale * sums[c]));
-    };
-    switch (path) {
-        case RenderPath::Gray: {
-            const std::uint8_t v = average(0);
-            return Rgb{v, v, v};
-        }
-        case RenderPath::InvertedGray: {
-            const std::uint8_t v = 255 - average(0);
-            return Rgb{v, v, v};
-        }
-        case RenderPath::Rgb:
-        case RenderPath::IndexedRgb:
-            return Rgb{average(0), average(1), average(2)};
-        case RenderPath::Cmyk:
-        case RenderPath::IndexedCmyk:
-            return cmykToRgb(average(0), average(1), average(2), average(3));
-        case RenderPath::Lab:
-        case RenderPath::IndexedLab:
-            return labToRgb(average(0), average(1), average(2));
-        case RenderPath::Unrenderable:
-            break;
-    }
-    return Rgb{kAveragedFill, kAveragedFill, kAveragedFill};
-}
-
 Rgb replicatedColour(RenderPath path, const std::uint8_t* samples, int scale,
                      const Palette& palette) {
     auto v = [&](int c) { return static_cast<double>(samples[c] * scale); };
@@ -144,14 +87,15 @@ Rgb replicatedColour(RenderPath path, const std::uint8_t* samples, int scale,
     return Rgb{kReplicatedFill, kReplicatedFill, kReplicatedFill};
 }
 
-void put(std::uint8_t* out, Rgb colour) {
-    out[0] = colour.r;
+void put(std::uint8_t* out, Rgb colour, PixelOrder order) {
+    out[0] = order == PixelOrder::Rgb ? colour.r : colour.b;
     out[1] = colour.g;
-    out[2] = colour.b;
+    out[2] = order == PixelOrder::Rgb ? colour.b : colour.r;
 }
 
-// Adds each column's run of pixels of a row to the column's sums (four per column): their
-// samples, or their colour-table entries. The family is chosen once a row, not once a column.
+// Adds each column's run of pixels of a row to the column's sums (one per summed component):
+// their samples, or their colour-table entries. The family is chosen once a row, not once a
+// column. For rows too wide to sum per image column.
 template <int Components>
 void addSampleColumns(const std::uint8_t* samples, const std::vector<int>& columns,
                       std::uint64_t* sums) {
@@ -166,7 +110,7 @@ void addSampleColumns(const std::uint8_t* samples, const std::vector<int>& colum
         for (int c = 0; c < Components; ++c) {
             sums[c] += column[c];
         }
-        sums += 4;
+        sums += Components;
     }
 }
 
@@ -180,103 +124,7 @@ void addEntryColumns(const std::uint8_t* samples, const std::vector<int>& column
                 sums[c] += entry[c];
             }
         }
-        sums += 4;
-    }
-}
-
-void addSampleRow(RenderPath path, const std::uint8_t* samples, const std::vector<int>& columns,
-                  std::vector<std::uint64_t>& sums, const Palette& palette) {
-    switch (path) {
-        case RenderPath::Gray:
-        case RenderPath::InvertedGray:
-            addSampleColumns<1>(samples, columns, sums.data());
-            break;
-        case RenderPath::Rgb:
-        case RenderPath::Lab:
-            addSampleColumns<3>(samples, columns, sums.data());
-            break;
-        case RenderPath::Cmyk:
-            addSampleColumns<4>(samples, columns, sums.data());
-            break;
-        case RenderPath::IndexedRgb:
-        case RenderPath::IndexedLab:
-            addEntryColumns<3>(samples, columns, sums.data(), palette);
-            break;
-        case RenderPath::IndexedCmyk:
-            addEntryColumns<4>(samples, columns, sums.data(), palette);
-            break;
-        case RenderPath::Unrenderable:
-            break;
-    }
-}
-
-// Adds each column's run of summed image columns to the column's sums (four per column).
-template <int Components>
-void addColumnSumsOf(const std::uint32_t* from, const std::vector<int>& columns,
-                     std::uint64_t* sum) {
-    for (const int pixels : columns) {
-        std::uint64_t column[Components] = {};
-        for (int p = 0; p < pixels; ++p) {
-            for (int c = 0; c < Components; ++c) {
-                column[c] += from[c];
-            }
-            from += Components;
-        }
-        for (int c = 0; c < Components; ++c) {
-            sum[c] += column[c];
-        }
-        sum += 4;
-    }
-}
-
-void addColumnSums(int components, const std::vector<std::uint32_t>& columnSums,
-                   const std::vector<int>& columns, std::vector<std::uint64_t>& sums) {
-    switch (components) {
-        case 1:
-            addColumnSumsOf<1>(columnSums.data(), columns, sums.data());
-            break;
-        case 3:
-            addColumnSumsOf<3>(columnSums.data(), columns, sums.data());
-            break;
-        case 4:
-            addColumnSumsOf<4>(columnSums.data(), columns, sums.data());
-            break;
-        default:
-            break;  // no sample path has another count
-    }
-}
-
-// A 1-bit sample is 0 or 1, so a column's sum is the count of its 1 bits: the difference of
-// the counts before its end and before its start, walking the row once, eight bytes at a time.
-// Built twice, and chosen when the library loads: with the processor's popcount instruction
-// where it has one, and for the baseline the build targets, where the count is a library call.
-__attribute__((target_clones("popcnt", "default"))) void addBitCounts(
-    const std::uint8_t* packed, const std::vector<int>& columns, std::vector<std::uint64_t>& sums) {
-    std::size_t byte = 0;
-    std::uint64_t wholeBytes = 0;  // the 1 bits of packed[0, byte)
-    std::size_t bit = 0;
-    std::uint64_t before = 0;
-    std::uint64_t* sum = sums.data();
-    for (const int pixels : columns) {
-        bit += static_cast<std::size_t>(pixels);
-        const std::size_t target = bit >> 3;
-        for (; target - byte >= 8; byte += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, packed + byte, sizeof word);
-            wholeBytes += static_cast<std::uint64_t>(__builtin_popcountll(word));
-        }
-        for (; byte < target; ++byte) {
-            wholeBytes += static_cast<std::uint64_t>(__builtin_popcount(packed[byte]));
-        }
-        std::uint64_t through = wholeBytes;
-        if (const unsigned partial = bit & 7; partial != 0) {
-            // The leading bits of the byte holding the column's end.
-            through +=
-                static_cast<std::uint64_t>(__builtin_popcount(packed[target] >> (8 - partial)));
-        }
-        *sum += through - before;
-        before = through;
-        sum += 4;
+        sums += TableBytes;
     }
 }
 
@@ -303,38 +151,106 @@ RenderPath thumbnailReadingPath(const PageImage& image) {
     return path;
 }
 
-ThumbnailRenderer::ThumbnailRenderer(const PageImage& image, int width, int height)
+ThumbnailRenderer::ThumbnailRenderer(const PageImage& image, int width, int height,
+                                     PixelOrder order)
     : image_(image),
       path_(thumbnailReadingPath(image)),
       width_(width),
-      enlarge_(width > image.width || height > image.height) {
-    const std::size_t bytes = static_cast<std::size_t>(width) * height * 3;
+      enlarge_(width > image.width || height > image.height),
+      order_(order) {
+    bytes_ = static_cast<std::size_t>(width) * height * 3;
     if (path_ == RenderPath::Unrenderable) {
         const bool noPixels = image.width <= 0 || image.height <= 0;
-        result_.assign(bytes, enlarge_ && !noPixels ? kReplicatedFill : kAveragedFill);
+        result_.assign(bytes_, enlarge_ && !noPixels ? kReplicatedFill : kAveragedFill);
+        pixels_ = result_.data();
         return;
     }
-    result_.resize(bytes);
     rowsLeft_ = image.height;
     if (const int tableBytes = tableComponents(path_); tableBytes > 0) {
         palette_ = normalisedPalette(image.colorSpaceInfo.readColorTable(), tableBytes);
     }
     scale_ = image.sampleScale();
+    rowBase_ = height / image.height;
     if (enlarge_) {
-        rowBase_ = height / image.height;
         rowRemainder_ = height % image.height;
         return;
     }
-    rowRuns_ = runLengths(image.height, height);
-    columnRuns_ = runLengths(image.width, width);
-    sums_.assign(static_cast<std::size_t>(width) * 4, 0);
+    setUpAveraging(height);
+}
+
+void ThumbnailRenderer::setUpAveraging(int height) {
+    rowRuns_ = runLengths(image_.height, height);
+    columnRuns_ = runLengths(image_.width, width_);
+    rowBase_ = image_.height / height;
+    const auto width = static_cast<std::size_t>(width_);
+    columns_.base = image_.width / width_;
+    columns_.starts.resize(width);
+    columns_.extra.resize(width);
+    std::uint32_t start = 0;
+    for (std::size_t x = 0; x < width; ++x) {
+        columns_.starts[x] = start;
+        columns_.extra[x] = columnRuns_[x] > columns_.base ? ~std::uint32_t{0} : 0;
+        start += static_cast<std::uint32_t>(columnRuns_[x]);
+    }
+
+    const int tableBytes = tableComponents(path_);
+    sumComponents_ = tableBytes > 0 ? tableBytes : sampleComponents(path_);
+    switch (path_) {
+        case RenderPath::Gray:
+        case RenderPath::InvertedGray:
+            layout_ = TotalsLayout::Tripled;
+            break;
+        case RenderPath::Rgb:
+        case RenderPath::IndexedRgb:
+            layout_ = order_ == PixelOrder::Bgr ? TotalsLayout::Reversed : TotalsLayout::InOrder;
+            break;
+        default:
+            layout_ = TotalsLayout::InOrder;
+            break;
+    }
+    slots_ = layout_ == TotalsLayout::Tripled ? 3 : sumComponents_;
+    totalCount_ = width * static_cast<std::size_t>(slots_);
+    const bool cmykOrLab =
+        sumComponents_ == 4 || path_ == RenderPath::Lab || path_ == RenderPath::IndexedLab;
+    if (cmykOrLab) {
+        averages_.resize(totalCount_);  // converted to RGB a pixel at a time
+    }
+
     countsBits_ = (path_ == RenderPath::Gray || path_ == RenderPath::InvertedGray) &&
-                  image.bitsPerComponent == 1;
+                  image_.bitsPerComponent == 1;
     // A sample is at most 255, so a run of fewer than 2^24 rows fits 32-bit column sums.
-    const auto rowSamples = static_cast<std::size_t>(image.width) * sampleComponents(path_);
-    if (!countsBits_ && tableComponents(path_) == 0 && rowSamples <= kMaxColumnSums &&
-        image.height / height < (1 << 24) - 1) {
-        columnSums_.assign(rowSamples, 0);
+    const auto rowSums = static_cast<std::size_t>(image_.width) * sumComponents_;
+    if (!countsBits_ && rowSums <= kMaxColumnSums && image_.height / height < (1 << 24) - 1) {
+        columnSums_.assign(rowSums + static_cast<std::size_t>(sumComponents_), 0);
+    } else {
+        natural_.assign(width * static_cast<std::size_t>(sumComponents_), 0);
+    }
+    if (countsBits_) {
+        const std::size_t words = image_.rowByteCount() / 8 + 2;
+        bitWords_.resize(words);
+        bitsBefore_.resize(words);
+    }
+
+    // The run of columns and the run of rows of a thumbnail pixel take one of two lengths each:
+    // two sets of divisors serve the whole image.
+    const auto longestColumns = static_cast<std::uint64_t>(columns_.base) + 1;
+    const std::uint64_t most = longestColumns * static_cast<std::uint64_t>(rowBase_ + 1);
+    for (int longer = 0; longer < 2; ++longer) {
+        const auto rows = static_cast<std::uint64_t>(rowBase_ + longer);
+        std::vector<std::uint64_t> divisors(totalCount_);
+        for (std::size_t x = 0; x < width; ++x) {
+            for (int s = 0; s < slots_; ++s) {
+                divisors[x * static_cast<std::size_t>(slots_) + static_cast<std::size_t>(s)] =
+                    static_cast<std::uint64_t>(columnRuns_[x]) * rows;
+            }
+        }
+        divisors_[longer] =
+            exactDivisors(std::move(divisors), most, tableComponents(path_) > 0 ? 1 : scale_);
+    }
+    if (!divisors_[0].multipliers.empty() && !divisors_[1].multipliers.empty()) {
+        totals_.resize(totalCount_);
+    } else {
+        wideTotals_.resize(totalCount_);
     }
 }
 
@@ -343,6 +259,9 @@ const std::uint8_t* ThumbnailRenderer::samplesOf(const std::uint8_t* packed,
     if (unpacked != nullptr) {
         return unpacked;
     }
+    if (image_.bitsPerComponent == 8) {
+        return packed;  // one byte a sample already
+    }
     if (unpacked_.empty()) {
         unpacked_.resize(static_cast<std::size_t>(image_.unpackedRowBytes()));
     }
@@ -350,9 +269,30 @@ const std::uint8_t* ThumbnailRenderer::samplesOf(const std::uint8_t* packed,
     return unpacked_.data();
 }
 
+void ThumbnailRenderer::renderInto(std::uint8_t* pixels) {
+    if (path_ == RenderPath::Unrenderable) {
+        std::memcpy(pixels, result_.data(), bytes_);
+        result_.clear();
+    }
+    pixels_ = pixels;
+}
+
+std::vector<std::uint8_t> ThumbnailRenderer::finish() {
+    if (pixels_ == nullptr) {
+        result_.resize(bytes_);  // no row came: what the rows would have filled stays 0
+    }
+    return std::move(result_);
+}
+
 void ThumbnailRenderer::addRow(const std::uint8_t* packed, const std::uint8_t* unpacked) {
     if (path_ == RenderPath::Unrenderable || rowsLeft_ <= 0) {
         return;
+    }
+    if (pixels_ == nullptr) {
+        // Every byte is written once the rows are in, so the vector's own zeros are all the
+        // fill it needs.
+        result_.resize(bytes_);
+        pixels_ = result_.data();
     }
     --rowsLeft_;
     if (enlarge_) {
@@ -362,44 +302,141 @@ void ThumbnailRenderer::addRow(const std::uint8_t* packed, const std::uint8_t* u
     }
 }
 
-void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8_t* unpacked) {
-    if (countsBits_) {
-        addBitCounts(packed, columnRuns_, sums_);
-    } else if (!columnSums_.empty()) {
-        const std::uint8_t* samples = samplesOf(packed, unpacked);
-        std::uint32_t* sums = columnSums_.data();
-        const std::size_t n = columnSums_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            sums[i] += samples[i];
-        }
+void ThumbnailRenderer::addToColumnSums(const std::uint8_t* packed, const std::uint8_t* unpacked) {
+    const auto pixels = static_cast<std::size_t>(image_.width);
+    const bool first = rowsInRun_ == 0;  // sets the sums: nothing to clear between runs
+    switch (tableComponents(path_)) {
+        case 3:
+            addEntries<3>(samplesOf(packed, unpacked), palette_.data(), columnSums_.data(), pixels,
+                          first);
+            return;
+        case 4:
+            addEntries<4>(samplesOf(packed, unpacked), palette_.data(), columnSums_.data(), pixels,
+                          first);
+            return;
+        default:
+            break;
+    }
+    const std::size_t n = pixels * static_cast<std::size_t>(sumComponents_);
+    if (unpacked == nullptr && image_.bitsPerComponent == 16) {
+        addHighBytes(packed, columnSums_.data(), n, first);
     } else {
-        addSampleRow(path_, samplesOf(packed, unpacked), columnRuns_, sums_, palette_);
+        addSamples(samplesOf(packed, unpacked), columnSums_.data(), n, first);
+    }
+}
+
+void ThumbnailRenderer::addToRuns(const std::uint8_t* packed, const std::uint8_t* unpacked) {
+    if (countsBits_) {
+        countColumnBits(packed, image_.rowByteCount(), columnRuns_, bitWords_.data(),
+                        bitsBefore_.data(), natural_.data());
+        return;
+    }
+    const std::uint8_t* samples = samplesOf(packed, unpacked);
+    std::uint64_t* sums = natural_.data();
+    switch (path_) {
+        case RenderPath::Gray:
+        case RenderPath::InvertedGray:
+            addSampleColumns<1>(samples, columnRuns_, sums);
+            break;
+        case RenderPath::Rgb:
+        case RenderPath::Lab:
+            addSampleColumns<3>(samples, columnRuns_, sums);
+            break;
+        case RenderPath::Cmyk:
+            addSampleColumns<4>(samples, columnRuns_, sums);
+            break;
+        case RenderPath::IndexedRgb:
+        case RenderPath::IndexedLab:
+            addEntryColumns<3>(samples, columnRuns_, sums, palette_);
+            break;
+        case RenderPath::IndexedCmyk:
+            addEntryColumns<4>(samples, columnRuns_, sums, palette_);
+            break;
+        case RenderPath::Unrenderable:
+            break;
+    }
+}
+
+template <typename Total>
+void ThumbnailRenderer::placeNaturalSums(Total* totals) {
+    const auto components = static_cast<std::size_t>(sumComponents_);
+    const auto slots = static_cast<std::size_t>(slots_);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width_); ++x) {
+        const std::uint64_t* from = &natural_[x * components];
+        Total* to = totals + x * slots;
+        for (std::size_t s = 0; s < slots; ++s) {
+            const std::uint64_t sum = layout_ == TotalsLayout::Tripled    ? from[0]
+                                      : layout_ == TotalsLayout::Reversed ? from[components - 1 - s]
+                                                                          : from[s];
+            to[s] = static_cast<Total>(sum);  // fits: narrow only when every total does
+        }
+    }
+    std::fill(natural_.begin(), natural_.end(), 0);
+}
+
+void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8_t* unpacked) {
+    if (!columnSums_.empty()) {
+        addToColumnSums(packed, unpacked);
+    } else {
+        addToRuns(packed, unpacked);
     }
     const int rowCount = rowRuns_[rowRun_];
     if (++rowsInRun_ < rowCount) {
         return;
     }
+    const bool narrow = !totals_.empty();
     if (!columnSums_.empty()) {
-        addColumnSums(sampleComponents(path_), columnSums_, columnRuns_, sums_);
-        std::fill(columnSums_.begin(), columnSums_.end(), 0);
-    }
-    // A row's columns cover one of two pixel counts, so the divider changes rarely.
-    std::uint64_t dividing = 1;
-    Divider divide(dividing);
-    for (int x = 0; x < width_; ++x) {
-        const std::uint64_t count =
-            static_cast<std::uint64_t>(columnRuns_[static_cast<std::size_t>(x)]) * rowCount;
-        if (count != dividing) {
-            dividing = count;
-            divide = Divider(count);
+        if (narrow) {
+            sumColumnRuns(sumComponents_, layout_, columnSums_.data(), columns_, totals_.data());
+        } else {
+            sumColumnRuns(sumComponents_, layout_, columnSums_.data(), columns_,
+                          wideTotals_.data());
         }
-        put(&result_[out_],
-            averagedColour(path_, &sums_[static_cast<std::size_t>(x) * 4], divide, scale_));
-        out_ += 3;
+    } else if (narrow) {
+        placeNaturalSums(totals_.data());
+    } else {
+        placeNaturalSums(wideTotals_.data());
     }
-    std::fill(sums_.begin(), sums_.end(), 0);
+    putAveragedRow(rowCount);
     rowsInRun_ = 0;
     ++rowRun_;
+}
+
+// Divides the thumbnail row's totals into its pixels: gray and RGB straight into the result,
+// the others through their averages and the colour conversion of each pixel.
+void ThumbnailRenderer::putAveragedRow(int rowCount) {
+    const ExactDivisors& divisors = divisors_[rowCount > rowBase_ ? 1 : 0];
+    auto divide = [&](std::uint8_t* to) {
+        if (!totals_.empty()) {
+            divideTotals(totals_.data(), divisors, to, totalCount_);
+        } else {
+            divideTotals(wideTotals_.data(), divisors, to, totalCount_);
+        }
+    };
+    std::uint8_t* out = pixels_ + out_;
+    const auto pixels = static_cast<std::size_t>(width_);
+    out_ += pixels * 3;
+    if (averages_.empty()) {
+        divide(out);
+        if (path_ == RenderPath::InvertedGray) {
+            for (std::size_t i = 0; i < pixels * 3; ++i) {
+                out[i] = static_cast<std::uint8_t>(255 - out[i]);
+            }
+        }
+        return;
+    }
+    divide(averages_.data());
+    const std::uint8_t* a = averages_.data();
+    const bool cmyk = sumComponents_ == 4;
+    for (std::size_t x = 0; x < pixels; ++x, out += 3) {
+        if (cmyk) {
+            put(out, cmykToRgb(a[0], a[1], a[2], a[3]), order_);
+            a += 4;
+        } else {
+            put(out, labToRgb(a[0], a[1], a[2]), order_);
+            a += 3;
+        }
+    }
 }
 
 void ThumbnailRenderer::addReplicated(const std::uint8_t* packed, const std::uint8_t* unpacked) {
@@ -430,14 +467,14 @@ void ThumbnailRenderer::addReplicated(const std::uint8_t* packed, const std::uin
         if (columnCount > 0) {
             const Rgb colour = replicatedColour(path_, samples, scale_, palette_);
             for (int c = 0; c < columnCount; ++c) {
-                put(&result_[out_], colour);
+                put(pixels_ + out_, colour, order_);
                 out_ += 3;
             }
         }
         samples += components;
     }
     for (int r = 1; r < rowCount; ++r) {
-        std::memcpy(&result_[out_], &result_[first], rowBytes);
+        std::memcpy(pixels_ + out_, pixels_ + first, rowBytes);
         out_ += rowBytes;
     }
 }

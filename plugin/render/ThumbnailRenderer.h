@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/images/PageImage.h"
+#include "plugin/render/AveragingKernels.h"
 #include "plugin/render/RenderPath.h"
 
 // The path a rendering of the image takes; Unrenderable when it reads nothing and paints the
@@ -15,10 +16,15 @@
 // rows too large to hold.
 RenderPath thumbnailReadingPath(const PageImage& image);
 
+// The order of a pixel's bytes in the result: the tool window's pictures take R G B, the
+// embedded thumbnail B G R.
+enum class PixelOrder { Rgb, Bgr };
+
 class ThumbnailRenderer {
   public:
     // width and height at least 1. Reads the image's colour table when it has one.
-    ThumbnailRenderer(const PageImage& image, int width, int height);
+    ThumbnailRenderer(const PageImage& image, int width, int height,
+                      PixelOrder order = PixelOrder::Rgb);
 
     // Whether the rows are wanted at all; when not, the result is the uniform fill.
     bool readsRows() const { return path_ != RenderPath::Unrenderable; }
@@ -27,40 +33,69 @@ class ThumbnailRenderer {
     // sample) when the caller has it at hand, else nullptr and it is unpacked here if needed.
     void addRow(const std::uint8_t* packed, const std::uint8_t* unpacked);
 
-    // width × height × 3 bytes, R G B; complete once every row of the image was added.
-    std::vector<std::uint8_t> finish() { return std::move(result_); }
+    // Renders into `pixels` (width × height × 3 bytes, valid until the last row is in) instead
+    // of a vector of its own. Before the first row.
+    void renderInto(std::uint8_t* pixels);
+
+    // width × height × 3 bytes in the renderer's pixel order; complete once every row of the
+    // image was added. Empty when rendered into the caller's pixels.
+    std::vector<std::uint8_t> finish();
 
   private:
     using Palette = std::array<std::uint8_t, 256 * 4>;
 
     const std::uint8_t* samplesOf(const std::uint8_t* packed, const std::uint8_t* unpacked);
+    void setUpAveraging(int height);
     void addAveraged(const std::uint8_t* packed, const std::uint8_t* unpacked);
+    void addToColumnSums(const std::uint8_t* packed, const std::uint8_t* unpacked);
+    void addToRuns(const std::uint8_t* packed, const std::uint8_t* unpacked);
+    template <typename Total>
+    void placeNaturalSums(Total* totals);
+    void putAveragedRow(int rowCount);
     void addReplicated(const std::uint8_t* packed, const std::uint8_t* unpacked);
 
     const PageImage& image_;
     RenderPath path_;
     int width_;
     bool enlarge_;
+    PixelOrder order_;
     Palette palette_{};
     std::uint8_t scale_ = 1;
     bool countsBits_ = false;  // 1-bit gray: sums are bit counts of the packed row
+    std::size_t bytes_ = 0;
     std::vector<std::uint8_t> result_;
-    std::size_t out_ = 0;        // next byte of result_ to fill
-    std::int64_t rowsLeft_ = 0;  // image rows still to come
+    std::uint8_t* pixels_ = nullptr;  // where the result goes: result_'s or the caller's
+    std::size_t out_ = 0;             // next byte of pixels_ to fill
+    std::int64_t rowsLeft_ = 0;       // image rows still to come
 
-    // Box averaging: the runs of image rows and columns per thumbnail row and column, and the
-    // sums of the thumbnail row being gathered.
+    // Box averaging: the runs of image rows and columns per thumbnail row and column.
     std::vector<int> rowRuns_;
     std::vector<int> columnRuns_;
-    std::vector<std::uint64_t> sums_;
+    ColumnRuns columns_;
     std::size_t rowRun_ = 0;
     int rowsInRun_ = 0;
-    // Samples of a run of rows summed per image column first, when that row of sums is small:
-    // adding whole rows is cheap, and the columns are walked once a thumbnail row.
+    int sumComponents_ = 0;  // summed per pixel: the samples, or the colour-table bytes
+    TotalsLayout layout_ = TotalsLayout::InOrder;
+    int slots_ = 0;  // totals per thumbnail column
+    // Samples of a run of rows summed per image column first (and one column of zeros past
+    // the end), when that row of sums is small: adding whole rows is cheap, and the columns
+    // are walked once a thumbnail row. Else each row is added to natural_ as it comes.
     std::vector<std::uint32_t> columnSums_;
-
-    // Block replication: the row accumulator, counted out as the image rows go by.
+    std::vector<std::uint64_t> natural_;  // per thumbnail column, the components in order
+    std::vector<std::uint64_t> bitWords_;
+    std::vector<std::uint64_t> bitsBefore_;
+    // The thumbnail row's totals as layout_ places them (32-bit when the divisors have
+    // multipliers, else 64-bit), their averages, and the divisors of the shorter and the
+    // longer runs of rows.
+    std::size_t totalCount_ = 0;
+    std::vector<std::uint32_t> totals_;
+    std::vector<std::uint64_t> wideTotals_;
+    std::vector<std::uint8_t> averages_;
     int rowBase_ = 0;
+    ExactDivisors divisors_[2];
+
+    // Block replication: the row accumulator, counted out as the image rows go by (from
+    // rowBase_ rows each).
     int rowRemainder_ = 0;
     int rowAccumulator_ = 0;
 

@@ -167,6 +167,9 @@ void writeWholeFile(CFile& file, ImageRows& rows, const PageImage& image, const 
     const auto height = static_cast<std::size_t>(image.height);
     std::vector<std::uint8_t> bytes(head.size() + model.dataLength);
     std::copy(head.begin(), head.end(), bytes.begin());
+    if (thumbnail != nullptr) {
+        thumbnail->renderInto(&bytes[thumbnailPixelsAt]);
+    }
     std::vector<std::uint8_t> out(rowBytes * model.channels);
     for (std::size_t y = 0; y < height; ++y) {
         nextRow(rows, image, model, table, out, alpha);
@@ -267,16 +270,18 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
             resources.push_back(&*profile);
         }
     }
+    std::optional<ResourceBlock> thumbnailBlock;
     if (thumbnail) {
         embedded.emplace(image);
-        resources.push_back(&embedded->placeholder());
+        thumbnailBlock = thumbnailResourcePlaceholder(image);
+        resources.push_back(&*thumbnailBlock);
     }
     const bool rle = saveCompression(flags) == Compression::PackBits;
     const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources, rle);
     // The thumbnail is the last resource; after it come only the empty layer information
     // (4 bytes) and the compression field (2).
     const std::size_t thumbnailPixelsAt =
-        embedded ? head.size() - 6 - embedded->placeholder().length() + kThumbnailPixelsOffset : 0;
+        embedded ? head.size() - 6 - thumbnailBlock->length() + kThumbnailPixelsOffset : 0;
 
     ImageRows rows(image, samples, embedded ? &embedded->renderer() : nullptr);
     // Named only when complete (CTemporaryFile); a failure, or a host error while reading,

@@ -170,9 +170,10 @@ void writeCompressed(CFile& file, FileWriteBuffer& out, const std::vector<TiffEn
             // One strip's value sits in the entry's own last field.
             writeAt(file, entry.outOfLine() ? offsets[i] : 8 + 2 + 12 * i + 8, bytes);
         } else if (entry.tag == kTagPhotoshopResources && thumbnail != nullptr) {
-            std::vector<std::uint8_t> pixels(thumbnail->pixelBytes());
-            thumbnail->putPixels(pixels.data());
-            writeAt(file, offsets[i] + kThumbnailPixelsOffset, pixels);
+            // Rendered into the entry's own copy of the block, written with pixels 0 above.
+            file.Seek(static_cast<std::int64_t>(offsets[i] + kThumbnailPixelsOffset), CFile::begin);
+            file.Write(entry.data.data() + kThumbnailPixelsOffset,
+                       static_cast<std::uint32_t>(thumbnail->pixelBytes()));
         }
     }
 }
@@ -222,6 +223,11 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
     std::optional<EmbeddedThumbnail> thumbnail;
     if (flags & kSaveThumbnail) {
         thumbnail.emplace(image);
+        for (TiffEntry& entry : entries) {
+            if (entry.tag == kTagPhotoshopResources) {
+                thumbnail->renderInto(entry.data.data() + kThumbnailPixelsOffset);
+            }
+        }
     }
     ImageRows rows(image, samples, thumbnail ? &thumbnail->renderer() : nullptr);
     // Named only when complete (CTemporaryFile); a failure, or a host error while reading,
@@ -237,11 +243,8 @@ SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
                             table, thumbnail ? &*thumbnail : nullptr, alpha.get(), stored);
         } else {
             // The thumbnail's block follows the image data (entries go in tag order), so its
-            // pixels are complete by the time it is written.
+            // pixels, rendered into the entry, are complete by the time it is written.
             for (TiffEntry& entry : entries) {
-                if (entry.tag == kTagPhotoshopResources && thumbnail) {
-                    thumbnail->putPixels(entry.data.data() + kThumbnailPixelsOffset);
-                }
                 if (entry.outOfLine() && !entry.data.empty()) {
                     out.write(entry.data.data(), entry.dataLength);
                 } else if (entry.tag == kTagStripOffsets) {

@@ -6,6 +6,7 @@
 #include "viewer/cli/ExtractCommand.h"
 #include "viewer/cli/ExtractFiles.h"
 #include "viewer/cli/ExtractOptions.h"
+#include "viewer/cli/HeapReuse.h"
 #include "viewer/cli/HostSession.h"
 #include "viewer/cli/InfoCommand.h"
 #include "viewer/cli/ListCommand.h"
@@ -86,6 +87,7 @@ int parseAndRun(const Options& options, Parse parse, const char* usage, Run run)
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedHeapForReuse();
     UsageError error;
     auto options = parseOptions(argc, argv, error);
     if (!options) {

@@ -1,0 +1,280 @@
+#include "plugin/render/AveragingKernels.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+// Loops of a fixed block length: the optimiser's cheapest cost model vectorises only loops
+// whose trip count it knows, so the body runs in blocks and the tail one element at a time.
+constexpr std::size_t kBlock = 16;
+
+// Base is the run length every column has (one more where extra says so); OneColumn when
+// that is 1, as it is for images less than twice the thumbnail's width, whose runs are too
+// short for a loop.
+template <int Components, TotalsLayout Layout, bool OneColumn, typename Total>
+void sumRunsOf(const std::uint32_t* __restrict sums, const ColumnRuns& runs,
+               Total* __restrict totals) {
+    constexpr int kSlots = Layout == TotalsLayout::Tripled ? 3 : Components;
+    const std::size_t width = runs.starts.size();
+    const std::size_t base = OneColumn ? 1 : static_cast<std::size_t>(runs.base);
+    const std::uint32_t* __restrict starts = runs.starts.data();
+    const std::uint32_t* __restrict extra = runs.extra.data();
+    for (std::size_t x = 0; x < width; ++x) {
+        const std::uint32_t* from = sums + std::size_t{starts[x]} * Components;
+        // The column after the run is always there (the sums have one more, of zeros), so the
+        // longer runs take it by a mask instead of a branch the alternation would mispredict.
+        Total total[Components];
+#pragma GCC unroll 4
+        for (int c = 0; c < Components; ++c) {
+            total[c] = from[base * Components + c] & extra[x];
+        }
+        if constexpr (OneColumn) {
+#pragma GCC unroll 4
+            for (int c = 0; c < Components; ++c) {
+                total[c] += from[c];
+            }
+        } else {
+            for (std::size_t p = 0; p < base; ++p) {
+#pragma GCC unroll 4
+                for (int c = 0; c < Components; ++c) {
+                    total[c] += from[p * Components + c];
+                }
+            }
+        }
+        Total* to = totals + x * kSlots;
+#pragma GCC unroll 4
+        for (int s = 0; s < kSlots; ++s) {
+            to[s] = Layout == TotalsLayout::Tripled    ? total[0]
+                    : Layout == TotalsLayout::Reversed ? total[Components - 1 - s]
+                                                       : total[s];
+        }
+    }
+}
+
+template <int Components, TotalsLayout Layout, typename Total>
+void sumRunsWith(const std::uint32_t* sums, const ColumnRuns& runs, Total* totals) {
+    if (runs.base == 1) {
+        sumRunsOf<Components, Layout, true>(sums, runs, totals);
+    } else {
+        sumRunsOf<Components, Layout, false>(sums, runs, totals);
+    }
+}
+
+template <int Components, typename Total>
+void sumRunsIn(TotalsLayout layout, const std::uint32_t* sums, const ColumnRuns& runs,
+               Total* totals) {
+    switch (layout) {
+        case TotalsLayout::InOrder:
+            sumRunsWith<Components, TotalsLayout::InOrder>(sums, runs, totals);
+            break;
+        case TotalsLayout::Reversed:
+            sumRunsWith<Components, TotalsLayout::Reversed>(sums, runs, totals);
+            break;
+        case TotalsLayout::Tripled:
+            sumRunsWith<Components, TotalsLayout::Tripled>(sums, runs, totals);
+            break;
+    }
+}
+
+// sums[i] = value(i), or sums[i] += value(i), for i < n, in blocks.
+template <bool First, typename Value>
+void accumulate(std::uint32_t* __restrict sums, std::size_t n, Value value) {
+    auto step = [&](std::size_t i) {
+        if constexpr (First) {
+            sums[i] = value(i);
+        } else {
+            sums[i] += value(i);
+        }
+    };
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            step(i + j);
+        }
+    }
+    for (; i < n; ++i) {
+        step(i);
+    }
+}
+
+template <int Entry, bool First>
+void accumulateEntries(const std::uint8_t* __restrict samples, const std::uint8_t* __restrict table,
+                       std::uint32_t* __restrict sums, std::size_t pixels) {
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* entry = table + std::size_t{samples[i]} * 4;
+#pragma GCC unroll 4
+        for (int c = 0; c < Entry; ++c) {
+            if constexpr (First) {
+                sums[i * Entry + c] = entry[c];
+            } else {
+                sums[i * Entry + c] += entry[c];
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void addSamples(const std::uint8_t* __restrict samples, std::uint32_t* sums, std::size_t n,
+                bool first) {
+    auto value = [samples](std::size_t i) { return std::uint32_t{samples[i]}; };
+    if (first) {
+        accumulate<true>(sums, n, value);
+    } else {
+        accumulate<false>(sums, n, value);
+    }
+}
+
+void addHighBytes(const std::uint8_t* __restrict high, std::uint32_t* sums, std::size_t n,
+                  bool first) {
+    auto value = [high](std::size_t i) { return std::uint32_t{high[2 * i]}; };
+    if (first) {
+        accumulate<true>(sums, n, value);
+    } else {
+        accumulate<false>(sums, n, value);
+    }
+}
+
+template <int Entry>
+void addEntries(const std::uint8_t* samples, const std::uint8_t* table, std::uint32_t* sums,
+                std::size_t pixels, bool first) {
+    if (first) {
+        accumulateEntries<Entry, true>(samples, table, sums, pixels);
+    } else {
+        accumulateEntries<Entry, false>(samples, table, sums, pixels);
+    }
+}
+
+template void addEntries<3>(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::size_t,
+                            bool);
+template void addEntries<4>(const std::uint8_t*, const std::uint8_t*, std::uint32_t*, std::size_t,
+                            bool);
+
+namespace {
+
+template <typename Total>
+void sumRunsFor(int components, TotalsLayout layout, const std::uint32_t* sums,
+                const ColumnRuns& runs, Total* totals) {
+    switch (components) {
+        case 1:
+            sumRunsIn<1>(layout, sums, runs, totals);
+            break;
+        case 3:
+            sumRunsIn<3>(layout, sums, runs, totals);
+            break;
+        case 4:
+            sumRunsIn<4>(layout, sums, runs, totals);
+            break;
+        default:
+            break;  // no path sums another count
+    }
+}
+
+}  // namespace
+
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
+                   const ColumnRuns& runs, std::uint32_t* totals) {
+    sumRunsFor(components, layout, sums, runs, totals);
+}
+
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
+                   const ColumnRuns& runs, std::uint64_t* totals) {
+    sumRunsFor(components, layout, sums, runs, totals);
+}
+
+// Column x's count is the count of 1 bits before its end less that before its start; the
+// count before bit e is that of the whole words before it and of the leading bits of its word.
+// Built twice, and chosen when the library loads: with the processor's popcount instruction
+// where it has one, and for the baseline the build targets, where the count is a library call.
+__attribute__((target_clones("popcnt", "default"))) void countColumnBits(
+    const std::uint8_t* packed, std::size_t packedBytes, const std::vector<int>& columns,
+    std::uint64_t* words, std::uint64_t* before, std::uint64_t* counts) {
+    const std::size_t wordCount = packedBytes / 8;
+    for (std::size_t w = 0; w < wordCount; ++w) {
+        std::uint64_t word;
+        std::memcpy(&word, packed + 8 * w, sizeof word);
+        words[w] = __builtin_bswap64(word);
+    }
+    std::size_t used = wordCount;
+    if (const std::size_t tail = packedBytes % 8; tail != 0) {
+        std::uint64_t word = 0;
+        for (std::size_t b = 0; b < tail; ++b) {
+            word |= std::uint64_t{packed[8 * wordCount + b]} << (56 - 8 * b);
+        }
+        words[used++] = word;
+    }
+    words[used] = 0;
+    std::uint64_t running = 0;
+    for (std::size_t w = 0; w <= used; ++w) {
+        before[w] = running;
+        running += static_cast<std::uint64_t>(std::popcount(words[w]));
+    }
+    std::size_t end = 0;
+    std::uint64_t previous = 0;
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+        end += static_cast<std::size_t>(columns[x]);
+        const std::size_t word = end >> 6;
+        const unsigned leading = end & 63;
+        // The leading `leading` bits; none when the end falls on a word's first bit.
+        const std::uint64_t mask = (~std::uint64_t{0} << (63 - leading)) << 1;
+        const std::uint64_t through =
+            before[word] + static_cast<std::uint64_t>(std::popcount(words[word] & mask));
+        counts[x] += through - previous;
+        previous = through;
+    }
+}
+
+ExactDivisors exactDivisors(std::vector<std::uint64_t> divisors, std::uint64_t maxDivisor,
+                            std::uint32_t scale) {
+    // m = ceil(scale 2^shift / d) overshoots scale / d by e / (d 2^shift), e < d; for
+    // n ≤ 255 d / scale the excess n e / 2^shift stays below 1, and so below what would lift
+    // the quotient, when 2^shift exceeds (255 / scale) maxDivisor².
+    ExactDivisors by;
+    by.scale = scale;
+    by.divisors = std::move(divisors);
+    if (maxDivisor >= (std::uint64_t{1} << 24)) {
+        return by;  // the totals themselves would not fit 32 bits
+    }
+    const std::uint64_t bound = (255 + scale - 1) / scale * maxDivisor * maxDivisor;
+    const auto shift = static_cast<unsigned>(std::bit_width(bound));
+    if (shift > 55) {
+        return by;
+    }
+    by.shift = shift;
+    std::vector<std::uint32_t> multipliers(by.divisors.size());
+    for (std::size_t i = 0; i < by.divisors.size(); ++i) {
+        const std::uint64_t m = ((std::uint64_t{scale} << shift) - 1) / by.divisors[i] + 1;
+        if (m > 0xFFFFFFFFu) {
+            return by;
+        }
+        multipliers[i] = static_cast<std::uint32_t>(m);
+    }
+    by.multipliers = std::move(multipliers);
+    return by;
+}
+
+void divideTotals(const std::uint32_t* __restrict totals, const ExactDivisors& by,
+                  std::uint8_t* __restrict out, std::size_t n) {
+    const std::uint32_t* __restrict m = by.multipliers.data();
+    const unsigned shift = by.shift;
+    auto quotient = [&](std::size_t i) {
+        return static_cast<std::uint8_t>((std::uint64_t{totals[i]} * m[i]) >> shift);
+    };
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        for (std::size_t j = 0; j < kBlock; ++j) {
+            out[i + j] = quotient(i + j);
+        }
+    }
+    for (; i < n; ++i) {
+        out[i] = quotient(i);
+    }
+}
+
+void divideTotals(const std::uint64_t* totals, const ExactDivisors& by, std::uint8_t* out,
+                  std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = static_cast<std::uint8_t>(totals[i] * by.scale / by.divisors[i]);
+    }
+}
