@@ -269,3 +269,30 @@ TEST(FileStream, DocumentThatCannotBeReadIsRefusedAndItsDescriptorClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Offsets at the far end of what a seek can name: a seek past int64_t is refused, one that can
+// be named but lies past the file reads as the end of the file, not as a failed read.
+TEST(FileStream, OffsetsNearTheLargestAreTheEndOfTheFileOrRefused) {
+    const std::string bytes = patterned(3 * kBlock);
+    OpenFile file(bytes);
+    constexpr std::int64_t kLargest = INT64_MAX;
+    for (std::int64_t offset : {kLargest, kLargest - 1, kLargest - std::int64_t{kBlock} + 1}) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        Stream stm(file.fd());
+        stm.seek(offset, SEEK_SET);
+        EXPECT_EQ(stm.tell(), offset);
+        EXPECT_EQ(stm.read(4), "");
+        EXPECT_FALSE(stm.raw()->error);
+        stm.seek(5, SEEK_SET);  // and back
+        EXPECT_EQ(stm.read(4), bytes.substr(5, 4));
+    }
+    Stream stm(file.fd());
+    EXPECT_THROW(stm.seek(kLargest, SEEK_END), PdfError);
+    EXPECT_THROW(stm.seek(kLargest - 1, SEEK_END), PdfError);
+    stm.seek(kLargest - static_cast<std::int64_t>(bytes.size()), SEEK_END);
+    EXPECT_EQ(stm.tell(), kLargest);
+}
+
+}  // namespace
