@@ -13,6 +13,7 @@
 #include "sdk/HostException.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
+#include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/MemoryBudget.h"
 
 namespace {
@@ -120,8 +121,10 @@ struct Outcome {
 };
 
 Outcome readDocument(const std::filesystem::path& pdf, int workers, std::uint64_t poolBytes,
-                     const Reading& how) {
+                     const Reading& how,
+                     std::uint64_t memoryBytes = viewer::pdf::DecodeLimits{}.memoryBytes) {
     viewer::HostConfig config = RealHost::quietConfig();
+    config.limits.memoryBytes = memoryBytes;
     config.decodeWorkers = workers;
     config.decodePoolBytes = poolBytes;
     config.decodeAheadSmallest = 1;  // every image of the fixture, small as they are
@@ -284,6 +287,43 @@ TEST(DecodeAhead, TheBytesHeldAheadAreChargedToTheMemoryBudget) {
     const std::uint64_t large = heldAfterSettling(256 * kMiB);
     // The large pool holds page 1's 1.2 MB image decoded; the small one cannot.
     EXPECT_GE(large, small + kMiB) << small << " " << large;
+}
+
+// Buffers kept for reuse only stand in for allocations to come: they must not cost the reader
+// the memory it would have had without decoding ahead. Page 1's four images are decoded ahead
+// and read, and their buffers kept; page 2's JPEG 2000 image, larger than the pool, is decoded
+// by the reader and needs most of the budget.
+TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    {
+        PdfBuilder builder;
+        std::vector<std::string> first;
+        for (int i = 0; i < 4; ++i) {
+            first.push_back(builder.addImage(noise(300, 300 + i, 3, Encoding::Flate)));
+        }
+        builder.addPage(drawAll(4), testsupport::resources(named(first)));
+        const std::string large = builder.addImage(noise(800, 600, 3, Encoding::JPX));
+        builder.addPage(drawAll(1), testsupport::resources({{"Im0", large}}));
+        builder.save(pdf);
+    }
+    constexpr std::uint64_t kPool = 1100 * 1024;  // page 1's 1.08 MB; not page 2's 1.44 MB
+    const Reading reading{1 << 16, 0, false, true};
+    // The least budget, to 64 KiB, under which the reader alone decodes everything.
+    std::uint64_t refused = 1 * kMiB;
+    std::uint64_t enough = 64 * kMiB;
+    ASSERT_TRUE(readDocument(pdf, 0, kPool, reading, enough).problems.empty());
+    while (enough - refused > 64 * 1024) {
+        const std::uint64_t middle = (refused + enough) / 2;
+        (readDocument(pdf, 0, kPool, reading, middle).problems.empty() ? enough : refused) = middle;
+    }
+    // Room for what one worker's own handle of the document holds, not for the kept buffers.
+    const std::uint64_t budget = enough + 640 * 1024;
+    const Outcome direct = readDocument(pdf, 0, kPool, reading, budget);
+    const Outcome ahead = readDocument(pdf, 1, kPool, reading, budget);
+    EXPECT_TRUE(direct.problems.empty());
+    EXPECT_EQ(ahead.problems, direct.problems);
+    EXPECT_TRUE(ahead.images == direct.images);
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/DocumentRef.h"
 #include "viewer/pdf/FileStream.h"
 #include "viewer/pdf/ImageSource.h"
+#include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/ParsedObjects.h"
 
 namespace viewer::pdf {
@@ -165,6 +167,33 @@ struct DecodeAhead::Shared {
             }
         }
         return nullptr;
+    }
+
+    // Frees every kept buffer; false when none was kept. Not under the mutex.
+    bool freeSpares() {
+        std::lock_guard lock(mutex);
+        if (spares.empty()) {
+            return false;
+        }
+        charge.drop(spareBytes);
+        spareBytes = 0;
+        spares.clear();
+        return true;
+    }
+
+    // The image opened on the reader's thread. Kept buffers are only there to be reused: when
+    // the budget they hold refuses the reader, they are freed and the image opened again, so
+    // that the reader gets what it would have without decoding ahead.
+    std::unique_ptr<SampleStream> openDirectly(const ImageElement& image) {
+        const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
+        try {
+            return image.openSamples();
+        } catch (const PdfLimitError&) {
+            if (memoryRefusalsOnThisThread() == refusalsBefore || !freeSpares()) {
+                throw;
+            }
+        }
+        return image.openSamples();
     }
 
     // Gives back the pool bytes of a job nobody reads any more. Under the mutex.
@@ -452,7 +481,7 @@ class AheadSampleStream final : public SampleStream {
   private:
     // Opens the samples on this thread and passes over what was already delivered.
     void readDirectly() {
-        direct_ = image_.openSamples();
+        direct_ = shared_->openDirectly(image_);
         std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min(kChunk, at_)));
         for (std::uint64_t skipped = 0; skipped < at_;) {
             const auto n =
@@ -587,7 +616,7 @@ std::unique_ptr<SampleStream> DecodeAhead::open(const ImageElement& image) {
         }
     }
     if (job == nullptr) {
-        return image.openSamples();
+        return shared_->openDirectly(image);
     }
     return std::make_unique<AheadSampleStream>(shared_, std::move(job), image);
 }
