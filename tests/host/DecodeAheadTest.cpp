@@ -326,4 +326,33 @@ TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
     EXPECT_TRUE(ahead.images == direct.images);
 }
 
+// A worker the memory budget refuses the charge of an image's buffer ends and leaves the image
+// to the reader; the other workers, asleep for want of work, see it queued again. Page 1 fills
+// the window, so page 2's large image is queued only once page 1 is read, to idle workers.
+TEST(DecodeAhead, AnImageAWorkerCannotChargeIsLeftToTheReader) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    {
+        PdfBuilder builder;
+        std::vector<std::string> first;
+        for (int i = 0; i < 8; ++i) {
+            first.push_back(builder.addImage(noise(100, 100 + i, 3, Encoding::Flate)));
+        }
+        builder.addPage(drawAll(8), testsupport::resources(named(first)));
+        ImageSpec large = noise(1600, 1300, 4, Encoding::Flate);  // 8.3 MB decoded
+        std::fill(large.samples.begin(), large.samples.end(), std::uint8_t{0x5a});
+        builder.addPage(drawAll(1), testsupport::resources({{"Im0", builder.addImage(large)}}));
+        builder.save(pdf);
+    }
+    const Reading reading{1 << 16, 0, false, true};
+    // Room for the reader and the workers' handles, not for the large image's 8.3 MB.
+    const std::uint64_t budget = 4 * kMiB;
+    const Outcome direct = readDocument(pdf, 0, 256 * kMiB, reading, budget);
+    const Outcome ahead = readDocument(pdf, 2, 256 * kMiB, reading, budget);
+    ASSERT_EQ(direct.images.size(), 9u);
+    EXPECT_TRUE(direct.problems.empty());
+    EXPECT_EQ(ahead.problems, direct.problems);
+    EXPECT_TRUE(ahead.images == direct.images);
+}
+
 }  // namespace

@@ -289,6 +289,8 @@ struct DecodeAhead::Shared {
         std::lock_guard lock(mutex);
         --liveWorkers;
         progress.notify_all();
+        // A worker may end with a job it was woken for still queued: the others look again.
+        work.notify_all();
     }
 
     DocumentRef openOwnHandleOrNull() {
