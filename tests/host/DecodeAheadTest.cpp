@@ -355,4 +355,28 @@ TEST(DecodeAhead, AnImageAWorkerCannotChargeIsLeftToTheReader) {
     EXPECT_TRUE(ahead.images == direct.images);
 }
 
+// What decoding ahead charged to the memory budget, kept buffers included, is given back
+// with the document, however far the reader got.
+TEST(DecodeAhead, TheBudgetIsGivenBackWithTheDocument) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    writeDocument(pdf);
+    struct Case {
+        const char* what;
+        int workers;
+        Reading reading;
+    };
+    const Case cases[] = {
+        {"read to the end", 4, {1 << 16, 0, false, true}},
+        {"read in part", 4, {512, 4096, true, false}},
+        {"nothing decoded ahead", 0, {1 << 16, 0, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = viewer::pdf::memoryInUse();
+        readDocument(pdf, c.workers, 256 * kMiB, c.reading);
+        EXPECT_EQ(viewer::pdf::memoryInUse(), before);
+    }
+}
+
 }  // namespace
