@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sdk/HostCalls.h"
 #include "sdk/HostException.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
+#include "viewer/pdf/DecodeAhead.h"
 #include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/MemoryBudget.h"
+#include "viewer/pdf/PdfDocument.h"
 
 namespace {
 
@@ -377,6 +380,48 @@ TEST(DecodeAhead, TheBudgetIsGivenBackWithTheDocument) {
         readDocument(pdf, c.workers, 256 * kMiB, c.reading);
         EXPECT_EQ(viewer::pdf::memoryInUse(), before);
     }
+}
+
+// The workers read the file the document was opened from, even when its name has come to
+// mean another file by the time decoding ahead begins: here another version of the document,
+// with the same objects and sizes and other samples.
+TEST(DecodeAhead, WorkersReadTheFileTheDocumentWasOpenedFrom) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    const auto other = dir.file("other.pdf");
+    for (const auto& [path, flip] : {std::pair{pdf, false}, std::pair{other, true}}) {
+        ImageSpec recipe = noise(200, 150, 3, Encoding::Flate);
+        if (flip) {
+            for (std::uint8_t& sample : recipe.samples) {
+                sample = static_cast<std::uint8_t>(~sample);
+            }
+        }
+        PdfBuilder builder;
+        std::vector<std::string> images;
+        for (int i = 0; i < 3; ++i) {
+            images.push_back(builder.addImage(recipe));
+        }
+        builder.addPage(drawAll(3), testsupport::resources(named(images)));
+        builder.save(path);
+    }
+    const auto document = viewer::pdf::PdfDocument::open(pdf.string());
+    std::filesystem::rename(other, pdf);
+    viewer::pdf::DecodeAhead ahead(*document, "", {2, 256 * kMiB, 1});
+    const auto content = document->loadContent(0);
+    ahead.schedule(0, *content);
+    ahead.settle();
+    for (const auto& element : content->elements) {
+        ASSERT_EQ(element->kind, viewer::pdf::ElementKind::Image);
+        const auto& image = static_cast<const viewer::pdf::ImageElement&>(*element);
+        const auto readAll = [&](viewer::pdf::SampleStream& samples) {
+            std::string bytes(image.dataLength, '\0');
+            bytes.resize(samples.read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+            return bytes;
+        };
+        const std::string direct = readAll(*image.openSamples());
+        EXPECT_TRUE(readAll(*ahead.open(image)) == direct);
+    }
+    ahead.cancel(0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "viewer/pdf/ImageSource.h"
 #include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/ParsedObjects.h"
+#include "viewer/pdf/PdfDocument.h"
 
 namespace viewer::pdf {
 
@@ -111,7 +112,7 @@ DocumentRef openOwnHandle(int fd, const std::string& password) {
 }  // namespace
 
 struct DecodeAhead::Shared {
-    int fd = -1;  // the file as it was when decoding ahead began; closed after the workers end
+    int fd = -1;  // the reader's file, our own descriptor of it; closed after the workers end
     std::string password;
     DecodeAheadOptions options;
 
@@ -501,13 +502,14 @@ class AheadSampleStream final : public SampleStream {
 
 }  // namespace
 
-DecodeAhead::DecodeAhead(const std::string& path, const std::string& password,
+DecodeAhead::DecodeAhead(const PdfDocument& document, const std::string& password,
                          DecodeAheadOptions options)
     : shared_(std::make_shared<Shared>()) {
     shared_->password = password;
     shared_->options = options;
-    // Workers read the file that is open now, whatever its name comes to mean meanwhile.
-    shared_->fd = options.workers > 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    // The reader's file, not what its name means now: it may have been replaced meanwhile.
+    const int readerFd = document.descriptor();
+    shared_->fd = options.workers > 0 && readerFd >= 0 ? ::fcntl(readerFd, F_DUPFD_CLOEXEC, 0) : -1;
     if (shared_->fd < 0) {
         shared_->noMoreWorkers = true;
     }
