@@ -371,7 +371,7 @@ TEST(DecodeAhead, TheBudgetIsGivenBackWithTheDocument) {
     };
     const Case cases[] = {
         {"read to the end", 4, {1 << 16, 0, false, true}},
-        {"read in part", 4, {512, 4096, true, false}},
+        {"stopped early", 4, {512, 4096, true, false}},
         {"nothing decoded ahead", 0, {1 << 16, 0, false, true}},
     };
     for (const Case& c : cases) {
