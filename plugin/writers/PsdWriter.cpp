@@ -235,8 +235,8 @@ void writeRle(CFile& file, ImageRows& rows, const PageImage& image, const PsdMod
 }  // namespace
 
 SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
-    const auto [refused, stored, alpha, model] =
-        chooseFileModel(image, flags, FormatModels{psdModel, psdTakesAlpha, psdModelWithAlpha});
+    const auto [refused, stored, alpha, model] = chooseFileModel(
+        image, flags, FormatModels<PsdModel>{psdModel, psdTakesAlpha, psdModelWithAlpha});
     if (refused != kSaveWritten) {
         return refused;
     }

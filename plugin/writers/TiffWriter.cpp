@@ -181,8 +181,8 @@ void writeCompressed(CFile& file, FileWriteBuffer& out, const std::vector<TiffEn
 }  // namespace
 
 SaveResult saveAsTiff(PageImage& image, std::string path, SaveFlags flags) {
-    const auto [refused, stored, alpha, model] =
-        chooseFileModel(image, flags, FormatModels{tiffModel, tiffTakesAlpha, tiffModelWithAlpha});
+    const auto [refused, stored, alpha, model] = chooseFileModel(
+        image, flags, FormatModels<TiffModel>{tiffModel, tiffTakesAlpha, tiffModelWithAlpha});
     if (refused != kSaveWritten) {
         return refused;
     }

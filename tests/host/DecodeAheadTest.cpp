@@ -7,13 +7,17 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sdk/HostCalls.h"
 #include "sdk/HostException.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
+#include "viewer/pdf/DecodeAhead.h"
+#include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/MemoryBudget.h"
+#include "viewer/pdf/PdfDocument.h"
 
 namespace {
 
@@ -120,8 +124,10 @@ struct Outcome {
 };
 
 Outcome readDocument(const std::filesystem::path& pdf, int workers, std::uint64_t poolBytes,
-                     const Reading& how) {
+                     const Reading& how,
+                     std::uint64_t memoryBytes = viewer::pdf::DecodeLimits{}.memoryBytes) {
     viewer::HostConfig config = RealHost::quietConfig();
+    config.limits.memoryBytes = memoryBytes;
     config.decodeWorkers = workers;
     config.decodePoolBytes = poolBytes;
     config.decodeAheadSmallest = 1;  // every image of the fixture, small as they are
@@ -284,6 +290,138 @@ TEST(DecodeAhead, TheBytesHeldAheadAreChargedToTheMemoryBudget) {
     const std::uint64_t large = heldAfterSettling(256 * kMiB);
     // The large pool holds page 1's 1.2 MB image decoded; the small one cannot.
     EXPECT_GE(large, small + kMiB) << small << " " << large;
+}
+
+// Buffers kept for reuse only stand in for allocations to come: they must not cost the reader
+// the memory it would have had without decoding ahead. Page 1's four images are decoded ahead
+// and read, and their buffers kept; page 2's JPEG 2000 image, larger than the pool, is decoded
+// by the reader and needs most of the budget.
+TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    {
+        PdfBuilder builder;
+        std::vector<std::string> first;
+        for (int i = 0; i < 4; ++i) {
+            first.push_back(builder.addImage(noise(300, 300 + i, 3, Encoding::Flate)));
+        }
+        builder.addPage(drawAll(4), testsupport::resources(named(first)));
+        const std::string large = builder.addImage(noise(800, 600, 3, Encoding::JPX));
+        builder.addPage(drawAll(1), testsupport::resources({{"Im0", large}}));
+        builder.save(pdf);
+    }
+    constexpr std::uint64_t kPool = 1100 * 1024;  // page 1's 1.08 MB; not page 2's 1.44 MB
+    const Reading reading{1 << 16, 0, false, true};
+    // The least budget, to 64 KiB, under which the reader alone decodes everything.
+    std::uint64_t refused = 1 * kMiB;
+    std::uint64_t enough = 64 * kMiB;
+    ASSERT_TRUE(readDocument(pdf, 0, kPool, reading, enough).problems.empty());
+    while (enough - refused > 64 * 1024) {
+        const std::uint64_t middle = (refused + enough) / 2;
+        (readDocument(pdf, 0, kPool, reading, middle).problems.empty() ? enough : refused) = middle;
+    }
+    // Room for what one worker's own handle of the document holds, not for the kept buffers.
+    const std::uint64_t budget = enough + 640 * 1024;
+    const Outcome direct = readDocument(pdf, 0, kPool, reading, budget);
+    const Outcome ahead = readDocument(pdf, 1, kPool, reading, budget);
+    EXPECT_TRUE(direct.problems.empty());
+    EXPECT_EQ(ahead.problems, direct.problems);
+    EXPECT_TRUE(ahead.images == direct.images);
+}
+
+// A worker the memory budget refuses the charge of an image's buffer ends and leaves the image
+// to the reader; the other workers, asleep for want of work, see it queued again. Page 1 fills
+// the window, so page 2's large image is queued only once page 1 is read, to idle workers.
+TEST(DecodeAhead, AnImageAWorkerCannotChargeIsLeftToTheReader) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    {
+        PdfBuilder builder;
+        std::vector<std::string> first;
+        for (int i = 0; i < 8; ++i) {
+            first.push_back(builder.addImage(noise(100, 100 + i, 3, Encoding::Flate)));
+        }
+        builder.addPage(drawAll(8), testsupport::resources(named(first)));
+        ImageSpec large = noise(1600, 1300, 4, Encoding::Flate);  // 8.3 MB decoded
+        std::fill(large.samples.begin(), large.samples.end(), std::uint8_t{0x5a});
+        builder.addPage(drawAll(1), testsupport::resources({{"Im0", builder.addImage(large)}}));
+        builder.save(pdf);
+    }
+    const Reading reading{1 << 16, 0, false, true};
+    // Room for the reader and the workers' handles, not for the large image's 8.3 MB.
+    const std::uint64_t budget = 4 * kMiB;
+    const Outcome direct = readDocument(pdf, 0, 256 * kMiB, reading, budget);
+    const Outcome ahead = readDocument(pdf, 2, 256 * kMiB, reading, budget);
+    ASSERT_EQ(direct.images.size(), 9u);
+    EXPECT_TRUE(direct.problems.empty());
+    EXPECT_EQ(ahead.problems, direct.problems);
+    EXPECT_TRUE(ahead.images == direct.images);
+}
+
+// What decoding ahead charged to the memory budget, kept buffers included, is given back
+// with the document, however far the reader got.
+TEST(DecodeAhead, TheBudgetIsGivenBackWithTheDocument) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    writeDocument(pdf);
+    struct Case {
+        const char* what;
+        int workers;
+        Reading reading;
+    };
+    const Case cases[] = {
+        {"read to the end", 4, {1 << 16, 0, false, true}},
+        {"stopped early", 4, {512, 4096, true, false}},
+        {"nothing decoded ahead", 0, {1 << 16, 0, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = viewer::pdf::memoryInUse();
+        readDocument(pdf, c.workers, 256 * kMiB, c.reading);
+        EXPECT_EQ(viewer::pdf::memoryInUse(), before);
+    }
+}
+
+// The workers read the file the document was opened from, even when its name has come to
+// mean another file by the time decoding ahead begins: here another version of the document,
+// with the same objects and sizes and other samples.
+TEST(DecodeAhead, WorkersReadTheFileTheDocumentWasOpenedFrom) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    const auto other = dir.file("other.pdf");
+    for (const auto& [path, flip] : {std::pair{pdf, false}, std::pair{other, true}}) {
+        ImageSpec recipe = noise(200, 150, 3, Encoding::Flate);
+        if (flip) {
+            for (std::uint8_t& sample : recipe.samples) {
+                sample = static_cast<std::uint8_t>(~sample);
+            }
+        }
+        PdfBuilder builder;
+        std::vector<std::string> images;
+        for (int i = 0; i < 3; ++i) {
+            images.push_back(builder.addImage(recipe));
+        }
+        builder.addPage(drawAll(3), testsupport::resources(named(images)));
+        builder.save(path);
+    }
+    const auto document = viewer::pdf::PdfDocument::open(pdf.string());
+    std::filesystem::rename(other, pdf);
+    viewer::pdf::DecodeAhead ahead(*document, "", {2, 256 * kMiB, 1});
+    const auto content = document->loadContent(0);
+    ahead.schedule(0, *content);
+    ahead.settle();
+    for (const auto& element : content->elements) {
+        ASSERT_EQ(element->kind, viewer::pdf::ElementKind::Image);
+        const auto& image = static_cast<const viewer::pdf::ImageElement&>(*element);
+        const auto readAll = [&](viewer::pdf::SampleStream& samples) {
+            std::string bytes(image.dataLength, '\0');
+            bytes.resize(samples.read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+            return bytes;
+        };
+        const std::string direct = readAll(*image.openSamples());
+        EXPECT_TRUE(readAll(*ahead.open(image)) == direct);
+    }
+    ahead.cancel(0);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "tests/support/PdfBuilder.h"
@@ -266,6 +269,98 @@ TEST(FileStream, DocumentThatCannotBeReadIsRefusedAndItsDescriptorClosed) {
                  }),
                  PdfError);
     EXPECT_FALSE(isOpen(fd));
+}
+
+}  // namespace
+
+namespace {
+
+// Offsets at the far end of what a seek can name: a seek past int64_t is refused, one that can
+// be named but lies past the file reads as the end of the file, not as a failed read.
+TEST(FileStream, OffsetsNearTheLargestAreTheEndOfTheFileOrRefused) {
+    const std::string bytes = patterned(3 * kBlock);
+    OpenFile file(bytes);
+    constexpr std::int64_t kLargest = INT64_MAX;
+    for (std::int64_t offset : {kLargest, kLargest - 1, kLargest - std::int64_t{kBlock} + 1}) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        Stream stm(file.fd());
+        stm.seek(offset, SEEK_SET);
+        EXPECT_EQ(stm.tell(), offset);
+        EXPECT_EQ(stm.read(4), "");
+        EXPECT_FALSE(stm.raw()->error);
+        stm.seek(5, SEEK_SET);  // and back
+        EXPECT_EQ(stm.read(4), bytes.substr(5, 4));
+    }
+    Stream stm(file.fd());
+    EXPECT_THROW(stm.seek(kLargest, SEEK_END), PdfError);
+    EXPECT_THROW(stm.seek(kLargest - 1, SEEK_END), PdfError);
+    stm.seek(kLargest - static_cast<std::int64_t>(bytes.size()), SEEK_END);
+    EXPECT_EQ(stm.tell(), kLargest);
+}
+
+// Every way opening a document can end leaves no descriptor open once the document is gone:
+// refused files, files read after repair, the password missing, wrong or right.
+TEST(FileStream, OpeningADocumentLeavesNoDescriptorBehind) {
+    TempDir dir;
+    const auto whole = dir.file("whole.pdf");
+    {
+        testsupport::PdfBuilder pdf;
+        pdf.addPage("q 1 0 0 1 0 0 cm Q");
+        pdf.save(whole);
+    }
+    const std::string bytes = testsupport::readFileBytes(whole);
+    const auto locked = dir.file("locked.pdf");
+    guarded([&](fz_context* ctx) {
+        pdf_document* doc = pdf_open_document(ctx, whole.c_str());
+        fz_try(ctx) {
+            pdf_write_options options = pdf_default_write_options;
+            options.do_encrypt = PDF_ENCRYPT_AES_256;
+            std::strncpy(options.upwd_utf8, "user", sizeof options.upwd_utf8 - 1);
+            std::strncpy(options.opwd_utf8, "owner", sizeof options.opwd_utf8 - 1);
+            pdf_save_document(ctx, doc, locked.c_str(), &options);
+        }
+        fz_always(ctx) {
+            pdf_drop_document(ctx, doc);
+        }
+        fz_catch(ctx) {
+            fz_rethrow(ctx);
+        }
+    });
+    std::string noStartXref = bytes;
+    noStartXref.replace(noStartXref.rfind("startxref"), 9, "startxxxx");
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: the encrypted copy
+        std::string password;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"not a PDF", "this is not a PDF file at all\n", "", false},
+        {"cut short", bytes.substr(0, bytes.size() / 3), "", false},
+        {"repaired", noStartXref, "", true},
+        {"no password", "", "", false},
+        {"wrong password", "", "guess", false},
+        {"right password", "", "user", true},
+    };
+    const auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto path = c.bytes.empty() ? locked : dir.file("case.pdf");
+        if (!c.bytes.empty()) {
+            testsupport::writeFileBytes(path, c.bytes);
+        }
+        const auto before = openDescriptors();
+        bool opened = false;
+        try {
+            opened = viewer::pdf::PdfDocument::open(path.string(), c.password) != nullptr;
+        } catch (const PdfError&) {
+        }
+        EXPECT_EQ(opened, c.opens);
+        EXPECT_EQ(openDescriptors(), before);
+    }
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ AVDoc HostApp::openDocument(const std::string& path, const std::string& password
     doc->pdDoc.file.path = doc->pdDoc.pdf->path();
     if (config_.decodeWorkers > 0) {
         doc->pdDoc.decodeAhead = std::make_unique<pdf::DecodeAhead>(
-            path, password,
+            *doc->pdDoc.pdf, password,
             pdf::DecodeAheadOptions{config_.decodeWorkers, config_.decodePoolBytes,
                                     config_.decodeAheadSmallest});
     }

@@ -14,10 +14,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/DocumentRef.h"
 #include "viewer/pdf/FileStream.h"
 #include "viewer/pdf/ImageSource.h"
+#include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/ParsedObjects.h"
+#include "viewer/pdf/PdfDocument.h"
 
 namespace viewer::pdf {
 
@@ -109,7 +112,7 @@ DocumentRef openOwnHandle(int fd, const std::string& password) {
 }  // namespace
 
 struct DecodeAhead::Shared {
-    int fd = -1;  // the file as it was when decoding ahead began; closed after the workers end
+    int fd = -1;  // the reader's file, our own descriptor of it; closed after the workers end
     std::string password;
     DecodeAheadOptions options;
 
@@ -165,6 +168,33 @@ struct DecodeAhead::Shared {
             }
         }
         return nullptr;
+    }
+
+    // Frees every kept buffer; false when none was kept. Not under the mutex.
+    bool freeSpares() {
+        std::lock_guard lock(mutex);
+        if (spares.empty()) {
+            return false;
+        }
+        charge.drop(spareBytes);
+        spareBytes = 0;
+        spares.clear();
+        return true;
+    }
+
+    // The image opened on the reader's thread. Kept buffers are only there to be reused: when
+    // the budget they hold refuses the reader, they are freed and the image opened again, so
+    // that the reader gets what it would have without decoding ahead.
+    std::unique_ptr<SampleStream> openDirectly(const ImageElement& image) {
+        const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
+        try {
+            return image.openSamples();
+        } catch (const PdfLimitError&) {
+            if (memoryRefusalsOnThisThread() == refusalsBefore || !freeSpares()) {
+                throw;
+            }
+        }
+        return image.openSamples();
     }
 
     // Gives back the pool bytes of a job nobody reads any more. Under the mutex.
@@ -260,6 +290,8 @@ struct DecodeAhead::Shared {
         std::lock_guard lock(mutex);
         --liveWorkers;
         progress.notify_all();
+        // A worker may end with a job it was woken for still queued: the others look again.
+        work.notify_all();
     }
 
     DocumentRef openOwnHandleOrNull() {
@@ -452,7 +484,7 @@ class AheadSampleStream final : public SampleStream {
   private:
     // Opens the samples on this thread and passes over what was already delivered.
     void readDirectly() {
-        direct_ = image_.openSamples();
+        direct_ = shared_->openDirectly(image_);
         std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min(kChunk, at_)));
         for (std::uint64_t skipped = 0; skipped < at_;) {
             const auto n =
@@ -470,13 +502,14 @@ class AheadSampleStream final : public SampleStream {
 
 }  // namespace
 
-DecodeAhead::DecodeAhead(const std::string& path, const std::string& password,
+DecodeAhead::DecodeAhead(const PdfDocument& document, const std::string& password,
                          DecodeAheadOptions options)
     : shared_(std::make_shared<Shared>()) {
     shared_->password = password;
     shared_->options = options;
-    // Workers read the file that is open now, whatever its name comes to mean meanwhile.
-    shared_->fd = options.workers > 0 ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    // The reader's file, not what its name means now: it may have been replaced meanwhile.
+    const int readerFd = document.descriptor();
+    shared_->fd = options.workers > 0 && readerFd >= 0 ? ::fcntl(readerFd, F_DUPFD_CLOEXEC, 0) : -1;
     if (shared_->fd < 0) {
         shared_->noMoreWorkers = true;
     }
@@ -587,7 +620,7 @@ std::unique_ptr<SampleStream> DecodeAhead::open(const ImageElement& image) {
         }
     }
     if (job == nullptr) {
-        return image.openSamples();
+        return shared_->openDirectly(image);
     }
     return std::make_unique<AheadSampleStream>(shared_, std::move(job), image);
 }

@@ -19,6 +19,8 @@
 
 namespace viewer::pdf {
 
+class PdfDocument;
+
 struct DecodeAheadOptions {
     int workers = 0;  // 0: every image is decoded when it is read
     std::uint64_t poolBytes = std::uint64_t{256} << 20;  // decoded samples held at once
@@ -28,9 +30,11 @@ struct DecodeAheadOptions {
 
 class DecodeAhead {
   public:
-    // path and password: the document as it was opened. The file is opened once, here; each
-    // worker opens its own document on that descriptor.
-    DecodeAhead(const std::string& path, const std::string& password, DecodeAheadOptions options);
+    // The document as the reader opened it, with its password. The workers read the file the
+    // document is read from, through a descriptor of their own made here (none when the
+    // document has no descriptor); each worker opens its own document on it.
+    DecodeAhead(const PdfDocument& document, const std::string& password,
+                DecodeAheadOptions options);
     ~DecodeAhead();
     DecodeAhead(const DecodeAhead&) = delete;
     DecodeAhead& operator=(const DecodeAhead&) = delete;

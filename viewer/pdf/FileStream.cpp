@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -69,9 +71,13 @@ int nextBlock(fz_context* ctx, fz_stream* stm, std::size_t) {
             }
         }
         block->length = 0;  // a failed read leaves it holding nothing
+        // pread refuses a range that ends past the largest offset; no file holds bytes there,
+        // so a seek that far reads the end of the file.
+        const auto room = static_cast<std::uint64_t>(INT64_MAX - at);
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(file.capacity, room));
         ssize_t n;
         do {
-            n = ::pread(file.fd, block->data, file.capacity, at);
+            n = ::pread(file.fd, block->data, wanted, at);
         } while (n < 0 && errno == EINTR);
         if (n < 0) {
             fz_throw(ctx, FZ_ERROR_GENERIC, "read error: %s", std::strerror(errno));
@@ -96,7 +102,9 @@ void seekBlock(fz_context* ctx, fz_stream* stm, std::int64_t offset, int whence)
         if (::fstat(file.fd, &st) != 0) {
             fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek: %s", std::strerror(errno));
         }
-        target = static_cast<std::int64_t>(st.st_size) + offset;
+        if (__builtin_add_overflow(static_cast<std::int64_t>(st.st_size), offset, &target)) {
+            fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek: %s", std::strerror(EOVERFLOW));
+        }
     } else if (whence != SEEK_SET) {
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek: %s", std::strerror(EINVAL));
     }

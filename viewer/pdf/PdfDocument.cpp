@@ -23,10 +23,11 @@ std::string fileName(const std::string& path) {
 
 class MuPdfDocument final : public PdfDocument {
   public:
-    MuPdfDocument(DocumentRef doc, std::string path, std::vector<PdfObjectRef> pages)
-        : doc_(std::move(doc)), path_(std::move(path)), pages_(std::move(pages)) {}
+    MuPdfDocument(DocumentRef doc, int fd, std::string path, std::vector<PdfObjectRef> pages)
+        : doc_(std::move(doc)), fd_(fd), path_(std::move(path)), pages_(std::move(pages)) {}
 
     const std::string& path() const override { return path_; }
+    int descriptor() const override { return fd_; }
     int pageCount() const override { return static_cast<int>(pages_.size()); }
 
     int pageRotation(int pageIndex) const override {
@@ -85,6 +86,7 @@ class MuPdfDocument final : public PdfDocument {
     }
 
     DocumentRef doc_;
+    int fd_;  // the stream's, which the document holds
     std::string path_;
     std::vector<PdfObjectRef> pages_;  // declared after doc_: dropped before the document
     ParsedObjects parsed_;
@@ -129,7 +131,7 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path,
     if (pages.empty()) {
         throw PdfError("The file " + shown + " has no pages.");
     }
-    return std::make_unique<MuPdfDocument>(std::move(doc), path, std::move(pages));
+    return std::make_unique<MuPdfDocument>(std::move(doc), fd, path, std::move(pages));
 }
 
 }  // namespace viewer::pdf

@@ -30,6 +30,9 @@ class PdfDocument {
     virtual ~PdfDocument() = default;
 
     virtual const std::string& path() const = 0;
+    // The descriptor of the file the document is read from, open as long as the document is;
+    // -1 when it is read from something else.
+    virtual int descriptor() const { return -1; }
     virtual int pageCount() const = 0;
     // 0, 90, 180 or 270.
     virtual int pageRotation(int pageIndex) const = 0;
