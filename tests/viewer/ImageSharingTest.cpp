@@ -327,4 +327,34 @@ TEST(ImageSharing, APageOfManyImagesHoldsNoneOfTheirDictionaries) {
     EXPECT_LT(held / kImages, 160u) << held << " bytes held";
 }
 
+// Masked images hold their mask and their out-of-line attributes on the heap too: the page's
+// charge covers them, as it did while they lay in the element.
+TEST(ImageSharing, APageIsChargedForItsImagesMasks) {
+    constexpr int kImages = 200;
+    TempDir dir;
+    PdfBuilder pdf;
+    ImageSpec masked = smallImage("/DeviceGray", 1, testsupport::Encoding::Flate);
+    masked.extraEntries =
+        "/SMask " + pdf.addImage(smallImage("/DeviceGray", 1, testsupport::Encoding::Raw));
+    std::map<std::string, std::string> xobjects;
+    std::string content;
+    for (int i = 0; i < kImages; ++i) {
+        const std::string name = "Im" + std::to_string(i);
+        xobjects[name] = pdf.addImage(masked);
+        content += "/" + name + " Do\n";
+    }
+    pdf.addPage(content, testsupport::resources(xobjects));
+    auto file = dir.file("masked.pdf");
+    pdf.save(file);
+    auto doc = PdfDocument::open(file.string());
+    auto page = doc->loadContent(0);
+    const auto images = imagesOf(*page);
+    ASSERT_EQ(images.size(), static_cast<std::size_t>(kImages));
+    ASSERT_NE(images[0]->alphaMask(), nullptr);
+    // Each image is two elements (itself and its mask) and one block of attributes.
+    const std::uint64_t least =
+        kImages * (2 * sizeof(viewer::pdf::ImageElement) + sizeof(viewer::pdf::ImageDetails));
+    EXPECT_GE(page->charge.bytes(), least);
+}
+
 }  // namespace
