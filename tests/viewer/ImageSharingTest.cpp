@@ -71,8 +71,9 @@ TEST(ImageSharing, ImagesOfOneSpaceAndOneFilterChainShareTheirDescriptions) {
 }
 
 // A file of objects 1..n (1 the catalogue, 2 the page tree, 3 the page), written by hand so
-// that objects may refer to themselves.
-std::string handWrittenPdf(const std::vector<std::string>& objects) {
+// that objects may refer to themselves. The table entries of objects from misplacedFrom on
+// point past their objects: MuPDF rebuilds the table when it first reads one of them.
+std::string handWrittenPdf(const std::vector<std::string>& objects, std::size_t misplacedFrom = 0) {
     std::string out = "%PDF-1.7\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -81,9 +82,10 @@ std::string handWrittenPdf(const std::vector<std::string>& objects) {
     }
     const std::size_t xref = out.size();
     out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const bool misplaced = misplacedFrom > 0 && i + 1 >= misplacedFrom;
         char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[i] + (misplaced ? 7 : 0));
         out += line;
     }
     out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
@@ -113,11 +115,7 @@ struct BorrowCase {
 
 class BorrowedObjects : public ::testing::TestWithParam<BorrowCase> {};
 
-// Objects the walk borrows while it draws (its resources, its XObject dictionary) or that an
-// image reads again (a mask of its own, one shared with another image) stay readable: every
-// image reads as it is stored, however often it is drawn.
-TEST_P(BorrowedObjects, EveryImageReadsWhatItStores) {
-    const BorrowCase& c = GetParam();
+void readsWhatItStores(const BorrowCase& c, bool misplaced) {
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         c.pageTree,
@@ -129,7 +127,7 @@ TEST_P(BorrowedObjects, EveryImageReadsWhatItStores) {
     objects.insert(objects.end(), c.objects.begin(), c.objects.end());
     TempDir dir;
     auto file = dir.file("borrowed.pdf");
-    testsupport::writeFileBytes(file, handWrittenPdf(objects));
+    testsupport::writeFileBytes(file, handWrittenPdf(objects, misplaced ? 5 : 0));
     auto doc = PdfDocument::open(file.string());
     for (int pass = 0; pass < 2; ++pass) {
         auto content = doc->loadContent(0);
@@ -160,6 +158,17 @@ TEST_P(BorrowedObjects, EveryImageReadsWhatItStores) {
     }
 }
 
+// Objects the walk borrows while it draws (its resources, its XObject dictionary) or that an
+// image reads again (a mask of its own, one shared with another image) stay readable: every
+// image reads as it is stored, however often it is drawn. So too in a file whose table MuPDF
+// rebuilds while the page is walked, when it first reads an image.
+TEST_P(BorrowedObjects, EveryImageReadsWhatItStores) {
+    for (const bool misplaced : {false, true}) {
+        SCOPED_TRACE(misplaced ? "table rebuilt during the walk" : "sound table");
+        readsWhatItStores(GetParam(), misplaced);
+    }
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, BorrowedObjects, ::testing::Values(
     BorrowCase{"ResourcesAreTheImageDrawn", "5 0 R", "/Im0 Do /Im1 Do /Im0 Do",
@@ -179,11 +188,35 @@ INSTANTIATE_TEST_SUITE_P(Files, BorrowedObjects, ::testing::Values(
                 "\nstream\n/Im0 Do \nendstream",
                 grayImage(6, "/XObject << /Im0 6 0 R >>")},
                {6, 6}, {0, 0}},
+    BorrowCase{"SoftMaskAndMaskAreOneImage", "<< /XObject << /Im0 5 0 R /Im1 6 0 R >> >>",
+               "/Im0 Do /Im1 Do /Im0 Do",
+               {grayImage(5, "/SMask 7 0 R /Mask 7 0 R"), grayImage(6, "/Mask 7 0 R"),
+                grayImage(7)},
+               {5, 6, 5}, {7, 0, 7}},
+    // The form's resources are an image drawn on the page too, which shares a soft mask with
+    // another image of both.
+    BorrowCase{"AFormsResourcesAreAnImageOfThePage",
+               "<< /XObject << /Fm0 5 0 R /Im0 7 0 R /Im6 6 0 R >> >>",
+               "/Im0 Do /Fm0 Do /Im6 Do /Fm0 Do",
+               {"<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources 6 0 R /Length 15 >>"
+                "\nstream\n/Im0 Do /Im1 Do \nendstream",
+                grayImage(6, "/XObject << /Im0 6 0 R /Im1 7 0 R >> /SMask 8 0 R"),
+                grayImage(7, "/SMask 8 0 R"), grayImage(8)},
+               {7, 6, 6, 7, 6, 7}, {8, 8, 8, 8, 8, 8}},
     // The walk's resources are a dictionary inside the page tree's node, which is the image.
     BorrowCase{"InheritedResourcesLieInTheImageDrawn", "", "/Im0 Do /Im1 Do /Im0 Do",
                {grayImage(5)}, {2, 5, 2}, {0, 0, 0},
                grayImage(2, "/Kids [3 0 R] /Count 1 /Resources << /XObject << /Im0 2 0 R "
-                            "/Im1 5 0 R >> >>", "/Pages")}),
+                            "/Im1 5 0 R >> >>", "/Pages")},
+    // So too for a form without resources of its own, which takes the page's; an image of the
+    // page is masked by that node.
+    BorrowCase{"AFormInheritsResourcesLyingInAnImage", "", "/Im0 Do /Fm0 Do /Im1 Do",
+               {grayImage(5, "/SMask 2 0 R"),
+                "<< /Type /XObject /Subtype /Form /BBox [0 0 10 10] /Length 15 >>"
+                "\nstream\n/Im1 Do /Im0 Do \nendstream"},
+               {2, 5, 5, 2}, {0, 2, 2, 0},
+               grayImage(2, "/Kids [3 0 R] /Count 1 /Resources << /XObject << /Im0 2 0 R "
+                            "/Im1 5 0 R /Fm0 6 0 R >> >>", "/Pages")}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -292,6 +325,36 @@ TEST(ImageSharing, APageOfManyImagesHoldsNoneOfTheirDictionaries) {
     const std::uint64_t held = viewer::pdf::memoryInUse() - page->charge.bytes() - before;
     // A parsed image dictionary takes some 300 bytes; a resource entry a third of that.
     EXPECT_LT(held / kImages, 160u) << held << " bytes held";
+}
+
+// Masked images hold their mask and their out-of-line attributes on the heap too: the page's
+// charge covers them, as it did while they lay in the element.
+TEST(ImageSharing, APageIsChargedForItsImagesMasks) {
+    constexpr int kImages = 200;
+    TempDir dir;
+    PdfBuilder pdf;
+    ImageSpec masked = smallImage("/DeviceGray", 1, testsupport::Encoding::Flate);
+    masked.extraEntries =
+        "/SMask " + pdf.addImage(smallImage("/DeviceGray", 1, testsupport::Encoding::Raw));
+    std::map<std::string, std::string> xobjects;
+    std::string content;
+    for (int i = 0; i < kImages; ++i) {
+        const std::string name = "Im" + std::to_string(i);
+        xobjects[name] = pdf.addImage(masked);
+        content += "/" + name + " Do\n";
+    }
+    pdf.addPage(content, testsupport::resources(xobjects));
+    auto file = dir.file("masked.pdf");
+    pdf.save(file);
+    auto doc = PdfDocument::open(file.string());
+    auto page = doc->loadContent(0);
+    const auto images = imagesOf(*page);
+    ASSERT_EQ(images.size(), static_cast<std::size_t>(kImages));
+    ASSERT_NE(images[0]->alphaMask(), nullptr);
+    // Each image is two elements (itself and its mask) and one block of attributes.
+    const std::uint64_t least =
+        kImages * (2 * sizeof(viewer::pdf::ImageElement) + sizeof(viewer::pdf::ImageDetails));
+    EXPECT_GE(page->charge.bytes(), least);
 }
 
 }  // namespace

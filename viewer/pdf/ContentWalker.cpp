@@ -135,9 +135,13 @@ std::uint64_t footprint(const Element& element) {
     if (element.kind == ElementKind::Image) {
         const auto& image = static_cast<const ImageElement&>(element);
         bytes += sizeof(ImageElement);
-        if (!image.decode().empty() || !image.intent().empty() || !image.refusal().empty()) {
+        if (image.hasDetails()) {
             bytes += sizeof(ImageDetails) + kOverhead + image.decode().capacity() * sizeof(float) +
-                     image.intent().capacity() + image.refusal().capacity();
+                     image.intent().capacity() + image.refusal().capacity() +
+                     image.matte().capacity() * sizeof(float);
+        }
+        if (image.alphaMask()) {
+            bytes += footprint(*image.alphaMask());  // made for this element alone
         }
         if (image.colorSpace) {
             bytes += image.colorSpace->family.capacity() + image.colorSpace->baseFamily.capacity() +

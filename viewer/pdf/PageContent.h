@@ -116,6 +116,7 @@ struct ImageElement : Element {
     const ImageElement* maskOf() const { return details().maskOf; }      // for a mask: its image
     // For the PDF layer while it builds the element: made on first use.
     ImageDetails& editDetails();
+    bool hasDetails() const { return details_.held != nullptr; }  // the block is on the heap
 
     // Opens the decoded samples; throws PdfError when they cannot be decoded at all, and
     // PdfLimitError when the image is refused or decoding it needs more than the memory budget.
