@@ -187,9 +187,16 @@ void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sum
 // count before bit e is that of the whole words before it and of the leading bits of its word.
 // Built twice, and chosen when the library loads: with the processor's popcount instruction
 // where it has one, and for the baseline the build targets, where the count is a library call.
-__attribute__((target_clones("popcnt", "default"))) void countColumnBits(
-    const std::uint8_t* packed, std::size_t packedBytes, const std::vector<int>& columns,
-    std::uint64_t* words, std::uint64_t* before, std::uint64_t* counts) {
+// Clang 14 emits the chooser only where a caller sees the clones, not beside the definition, so
+// its builds (the fuzzers) take the baseline alone.
+#if defined(__clang__)
+#define POPCOUNT_CLONES
+#else
+#define POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#endif
+POPCOUNT_CLONES void countColumnBits(const std::uint8_t* packed, std::size_t packedBytes,
+                                     const std::vector<int>& columns, std::uint64_t* words,
+                                     std::uint64_t* before, std::uint64_t* counts) {
     const std::size_t wordCount = packedBytes / 8;
     for (std::size_t w = 0; w < wordCount; ++w) {
         std::uint64_t word;
