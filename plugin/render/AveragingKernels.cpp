@@ -183,8 +183,30 @@ void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sum
     sumRunsFor(components, layout, sums, runs, totals);
 }
 
+BitColumnEnds bitColumnEnds(const std::vector<int>& columns) {
+    BitColumnEnds ends;
+    ends.words.reserve(columns.size());
+    ends.masks.reserve(columns.size());
+    std::size_t end = 0;
+    for (const int pixels : columns) {
+        end += static_cast<std::size_t>(pixels);
+        const unsigned bits = end & 63;
+        // A little-endian word holds the row's bytes in order, low byte first, and each
+        // byte's pixels from its high bit down: the whole bytes before the end, then the
+        // high bits of the byte the end falls in.
+        const unsigned bytes = bits / 8;
+        const unsigned rest = bits % 8;
+        const std::uint64_t wholeBytes = bytes == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * bytes);
+        const std::uint64_t highBits = std::uint64_t{(0xFF00u >> rest) & 0xFFu} << (8 * bytes);
+        ends.words.push_back(static_cast<std::uint32_t>(end >> 6));
+        ends.masks.push_back(wholeBytes | highBits);
+    }
+    return ends;
+}
+
 // Column x's count is the count of 1 bits before its end less that before its start; the
-// count before bit e is that of the whole words before it and of the leading bits of its word.
+// count before an end is that of the whole words before it and of the masked bits of its
+// word. The row's words are counted once each, as the ends pass them.
 // Built twice, and chosen when the library loads: with the processor's popcount instruction
 // where it has one, and for the baseline the build targets, where the count is a library call.
 // Clang 14 emits the chooser only where a caller sees the clones, not beside the definition, so
@@ -195,38 +217,34 @@ void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sum
 #define POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #endif
 POPCOUNT_CLONES void countColumnBits(const std::uint8_t* packed, std::size_t packedBytes,
-                                     const std::vector<int>& columns, std::uint64_t* words,
-                                     std::uint64_t* before, std::uint64_t* counts) {
-    const std::size_t wordCount = packedBytes / 8;
-    for (std::size_t w = 0; w < wordCount; ++w) {
+                                     const BitColumnEnds& ends, std::uint64_t* counts) {
+    const std::size_t wholeWords = packedBytes / 8;
+    // The row's last bytes short of a word, and zeros past them.
+    std::uint64_t tail = 0;
+    for (std::size_t b = 0; b < packedBytes % 8; ++b) {
+        tail |= std::uint64_t{packed[8 * wholeWords + b]} << (8 * b);
+    }
+    auto wordAt = [&](std::size_t w) {
+        if (w >= wholeWords) {
+            return w == wholeWords ? tail : std::uint64_t{0};
+        }
         std::uint64_t word;
         std::memcpy(&word, packed + 8 * w, sizeof word);
-        words[w] = __builtin_bswap64(word);
-    }
-    std::size_t used = wordCount;
-    if (const std::size_t tail = packedBytes % 8; tail != 0) {
-        std::uint64_t word = 0;
-        for (std::size_t b = 0; b < tail; ++b) {
-            word |= std::uint64_t{packed[8 * wordCount + b]} << (56 - 8 * b);
-        }
-        words[used++] = word;
-    }
-    words[used] = 0;
+        return word;
+    };
+    std::size_t counted = 0;  // words wholly counted into `running`
     std::uint64_t running = 0;
-    for (std::size_t w = 0; w <= used; ++w) {
-        before[w] = running;
-        running += static_cast<std::uint64_t>(std::popcount(words[w]));
-    }
-    std::size_t end = 0;
     std::uint64_t previous = 0;
-    for (std::size_t x = 0; x < columns.size(); ++x) {
-        end += static_cast<std::size_t>(columns[x]);
-        const std::size_t word = end >> 6;
-        const unsigned leading = end & 63;
-        // The leading `leading` bits; none when the end falls on a word's first bit.
-        const std::uint64_t mask = (~std::uint64_t{0} << (63 - leading)) << 1;
+    const std::size_t columnCount = ends.words.size();
+    for (std::size_t x = 0; x < columnCount; ++x) {
+        const std::size_t word = ends.words[x];
+        for (; counted < word; ++counted) {
+            running += static_cast<std::uint64_t>(std::popcount(wordAt(counted)));
+        }
+        const std::uint64_t mask = ends.masks[x];
         const std::uint64_t through =
-            before[word] + static_cast<std::uint64_t>(std::popcount(words[word] & mask));
+            running +
+            (mask == 0 ? 0 : static_cast<std::uint64_t>(std::popcount(wordAt(word) & mask)));
         counts[x] += through - previous;
         previous = through;
     }

@@ -37,11 +37,16 @@ void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sum
 void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
                    const ColumnRuns& runs, std::uint64_t* totals);
 
-// 1-bit rows: counts[x] += the number of 1 bits in column x's run of pixels of the packed row.
-// `words` holds the row as big-endian 64-bit words with one zero word past its end, and
-// `before` one count per word; both are working storage sized by the caller.
-void countColumnBits(const std::uint8_t* packed, std::size_t packedBytes,
-                     const std::vector<int>& columns, std::uint64_t* words, std::uint64_t* before,
+// 1-bit rows, read as little-endian 64-bit words straight from the packed row: where each
+// thumbnail column's run of pixels ends, as the word holding the end and the mask of that
+// word's bits before it (the first pixel of a byte is its high bit). Set up once per image.
+struct BitColumnEnds {
+    std::vector<std::uint32_t> words;
+    std::vector<std::uint64_t> masks;
+};
+BitColumnEnds bitColumnEnds(const std::vector<int>& columns);
+// counts[x] += the number of 1 bits in column x's run of pixels of the packed row.
+void countColumnBits(const std::uint8_t* packed, std::size_t packedBytes, const BitColumnEnds& ends,
                      std::uint64_t* counts);
 
 // floor(n × scale / d), exactly, for every element, where every n × scale is at most 255 d:

@@ -226,9 +226,7 @@ void ThumbnailRenderer::setUpAveraging(int height) {
         natural_.assign(width * static_cast<std::size_t>(sumComponents_), 0);
     }
     if (countsBits_) {
-        const std::size_t words = image_.rowByteCount() / 8 + 2;
-        bitWords_.resize(words);
-        bitsBefore_.resize(words);
+        bitEnds_ = bitColumnEnds(columnRuns_);
     }
 
     // The run of columns and the run of rows of a thumbnail pixel take one of two lengths each:
@@ -327,8 +325,7 @@ void ThumbnailRenderer::addToColumnSums(const std::uint8_t* packed, const std::u
 
 void ThumbnailRenderer::addToRuns(const std::uint8_t* packed, const std::uint8_t* unpacked) {
     if (countsBits_) {
-        countColumnBits(packed, image_.rowByteCount(), columnRuns_, bitWords_.data(),
-                        bitsBefore_.data(), natural_.data());
+        countColumnBits(packed, image_.rowByteCount(), bitEnds_, natural_.data());
         return;
     }
     const std::uint8_t* samples = samplesOf(packed, unpacked);

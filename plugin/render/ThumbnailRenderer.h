@@ -82,8 +82,7 @@ class ThumbnailRenderer {
     // are walked once a thumbnail row. Else each row is added to natural_ as it comes.
     std::vector<std::uint32_t> columnSums_;
     std::vector<std::uint64_t> natural_;  // per thumbnail column, the components in order
-    std::vector<std::uint64_t> bitWords_;
-    std::vector<std::uint64_t> bitsBefore_;
+    BitColumnEnds bitEnds_;               // 1-bit gray: where the column runs end in the packed row
     // The thumbnail row's totals as layout_ places them (32-bit when the divisors have
     // multipliers, else 64-bit), their averages, and the divisors of the shorter and the
     // longer runs of rows.

@@ -210,6 +210,10 @@ TEST(ThumbnailAveraging, MatchesThePlainReferenceOnEveryPath) {
         {Family::Gray, 4, 51, 21, 50, 20},        {Family::Gray, 16, 33, 17, 8, 5},
         {Family::Separation, 8, 90, 40, 23, 11},  {Family::Separation, 4, 29, 13, 5, 4},
         {Family::Separation, 1, 77, 6, 9, 2},
+        // 1-bit rows ending on a word's last bit, on a whole word with pad bits, and runs
+        // ending exactly on word boundaries.
+        {Family::Gray, 1, 128, 5, 2, 2},          {Family::Gray, 1, 60, 4, 1, 1},
+        {Family::Gray, 1, 64, 3, 1, 1},           {Family::Gray, 1, 200, 3, 25, 1},
         {Family::Rgb, 8, 200, 150, 112, 84},      {Family::Rgb, 8, 4000, 2, 112, 1},
         {Family::Rgb, 8, 5, 5, 5, 5},             {Family::Rgb, 16, 40, 30, 11, 8},
         {Family::Rgb, 2, 17, 9, 4, 3},
