@@ -211,7 +211,16 @@ struct DecodeAhead::Shared {
                 charge.drop(job.size);
             }
             job.reserved = false;
-            work.notify_all();
+            wakeWorkerIfFrontFits();
+        }
+    }
+
+    // One waiting worker is woken when the first queued job fits the budget: only one can take
+    // it, and the one that does wakes the next (waking them all costs the reader a wake-up of
+    // every idle worker for each image it finishes). Under the mutex.
+    void wakeWorkerIfFrontFits() {
+        if (!queue.empty() && reserved + queue.front()->size <= options.poolBytes) {
+            work.notify_one();
         }
     }
 
@@ -220,6 +229,7 @@ struct DecodeAhead::Shared {
         jobBytes -= job->size;
         if (job->state == Job::State::Queued) {
             queue.erase(std::find(queue.begin(), queue.end(), job));
+            wakeWorkerIfFrontFits();  // the job after it may fit where it did not
         } else if (job->state == Job::State::Running) {
             job->abandoned = true;
         } else {
@@ -338,6 +348,7 @@ struct DecodeAhead::Shared {
                 reserved += job->size;
                 job->reserved = true;
                 ++running;
+                wakeWorkerIfFrontFits();
             }
             decode(*job, doc, std::move(buffer));
             parsed.done(doc.get());  // this handle's table would grow with every image
