@@ -268,10 +268,17 @@ ExactDivisors exactDivisors(std::vector<std::uint64_t> divisors, std::uint64_t m
     }
     by.shift = shift;
     std::vector<std::uint32_t> multipliers(by.divisors.size());
+    // An image's divisors take two or four values, mostly repeating the one before (a pixel's
+    // components share it): each distinct run of them is divided once.
+    std::uint64_t lastDivisor = 0;
+    std::uint64_t m = 0;
     for (std::size_t i = 0; i < by.divisors.size(); ++i) {
-        const std::uint64_t m = ((std::uint64_t{scale} << shift) - 1) / by.divisors[i] + 1;
-        if (m > 0xFFFFFFFFu) {
-            return by;
+        if (by.divisors[i] != lastDivisor) {
+            lastDivisor = by.divisors[i];
+            m = ((std::uint64_t{scale} << shift) - 1) / lastDivisor + 1;
+            if (m > 0xFFFFFFFFu) {
+                return by;
+            }
         }
         multipliers[i] = static_cast<std::uint32_t>(m);
     }
