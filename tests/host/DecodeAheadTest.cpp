@@ -189,6 +189,17 @@ Outcome readDocument(const std::filesystem::path& pdf, int workers, std::uint64_
     return outcome;
 }
 
+// Decoding ahead delivered what the reader alone did: each image's bytes or refusal, and the
+// problems told.
+void expectSameReading(const Outcome& ahead, const Outcome& direct) {
+    ASSERT_EQ(ahead.images.size(), direct.images.size());
+    for (std::size_t i = 0; i < direct.images.size(); ++i) {
+        EXPECT_EQ(ahead.images[i].error, direct.images[i].error) << "image " << i;
+        EXPECT_TRUE(ahead.images[i].bytes == direct.images[i].bytes) << "image " << i;
+    }
+    EXPECT_EQ(ahead.problems, direct.problems);
+}
+
 struct AheadCase {
     const char* name;
     int workers;
@@ -206,12 +217,7 @@ TEST_P(DecodeAheadMatchesDirect, BytesRefusalsAndProblems) {
     const Outcome direct = readDocument(pdf, 0, c.poolBytes, c.reading);
     const Outcome ahead = readDocument(pdf, c.workers, c.poolBytes, c.reading);
 
-    ASSERT_EQ(ahead.images.size(), direct.images.size());
-    for (std::size_t i = 0; i < direct.images.size(); ++i) {
-        EXPECT_EQ(ahead.images[i].error, direct.images[i].error) << "image " << i;
-        EXPECT_TRUE(ahead.images[i].bytes == direct.images[i].bytes) << "image " << i;
-    }
-    EXPECT_EQ(ahead.problems, direct.problems);
+    expectSameReading(ahead, direct);
     EXPECT_FALSE(direct.problems.empty());  // the cut and the undecodable image are told
 }
 
@@ -325,8 +331,7 @@ TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
     const Outcome direct = readDocument(pdf, 0, kPool, reading, budget);
     const Outcome ahead = readDocument(pdf, 1, kPool, reading, budget);
     EXPECT_TRUE(direct.problems.empty());
-    EXPECT_EQ(ahead.problems, direct.problems);
-    EXPECT_TRUE(ahead.images == direct.images);
+    expectSameReading(ahead, direct);
 }
 
 // A worker the memory budget refuses the charge of an image's buffer ends and leaves the image
@@ -354,8 +359,7 @@ TEST(DecodeAhead, AnImageAWorkerCannotChargeIsLeftToTheReader) {
     const Outcome ahead = readDocument(pdf, 2, 256 * kMiB, reading, budget);
     ASSERT_EQ(direct.images.size(), 9u);
     EXPECT_TRUE(direct.problems.empty());
-    EXPECT_EQ(ahead.problems, direct.problems);
-    EXPECT_TRUE(ahead.images == direct.images);
+    expectSameReading(ahead, direct);
 }
 
 // What decoding ahead charged to the memory budget, kept buffers included, is given back

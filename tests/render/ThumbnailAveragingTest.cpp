@@ -25,30 +25,7 @@ struct Case {
     int w, h;           // the thumbnail
 };
 
-int componentsOf(Family family) {
-    switch (family) {
-        case Family::Rgb:
-        case Family::Lab:
-            return 3;
-        case Family::Cmyk:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
-int tableBytesOf(Family family) {
-    switch (family) {
-        case Family::IndexedRgb:
-        case Family::IndexedLab:
-            return 3;
-        case Family::IndexedCmyk:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
+// The colour space of a family; the indexed ones with the given table.
 FakeColorSpaceSpec spaceOf(Family family, int hival, const Bytes& table) {
     switch (family) {
         case Family::Gray:
@@ -69,6 +46,14 @@ FakeColorSpaceSpec spaceOf(Family family, int hival, const Bytes& table) {
             return {"Indexed", 1, "Lab", 3, hival, table};
     }
     return {};
+}
+
+// The samples' components, and the bytes of a colour table entry (0 without a table).
+int componentsOf(Family family) {
+    return spaceOf(family, 0, {}).components;
+}
+int tableBytesOf(Family family) {
+    return spaceOf(family, 0, {}).baseComponents;
 }
 
 // The accumulator rule: base items a run, one more each time the remainder adds up.
