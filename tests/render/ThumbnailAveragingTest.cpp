@@ -167,8 +167,8 @@ Bytes reference(const Case& c, const std::vector<int>& values, int hival, const 
     return out;
 }
 
-Bytes renderInOrder(PageImage& image, int w, int h, PixelOrder order) {
-    ThumbnailRenderer renderer(image, w, h, order);
+// Reads the image row by row into the renderer.
+void feedRows(PageImage& image, ThumbnailRenderer& renderer) {
     Bytes packed(image.rowByteCount());
     image.openDataStream();
     for (int y = 0; y < image.height; ++y) {
@@ -176,6 +176,11 @@ Bytes renderInOrder(PageImage& image, int w, int h, PixelOrder order) {
         renderer.addRow(packed.data(), nullptr);
     }
     image.closeDataStream();
+}
+
+Bytes renderInOrder(PageImage& image, int w, int h, PixelOrder order) {
+    ThumbnailRenderer renderer(image, w, h, order);
+    feedRows(image, renderer);
     return renderer.finish();
 }
 
@@ -260,13 +265,7 @@ TEST(ThumbnailAveraging, RendersIntoTheCallersPixels) {
     ThumbnailRenderer renderer(image, 12, 8, PixelOrder::Bgr);
     Bytes pixels(12 * 8 * 3 + 2, 0xEE);  // a byte either side shows nothing else is touched
     renderer.renderInto(pixels.data() + 1);
-    Bytes packed(image.rowByteCount());
-    image.openDataStream();
-    for (int y = 0; y < image.height; ++y) {
-        image.readRow(packed.data(), static_cast<std::uint32_t>(packed.size()));
-        renderer.addRow(packed.data(), nullptr);
-    }
-    image.closeDataStream();
+    feedRows(image, renderer);
     EXPECT_TRUE(renderer.finish().empty());
     EXPECT_EQ(pixels.front(), 0xEE);
     EXPECT_EQ(pixels.back(), 0xEE);
