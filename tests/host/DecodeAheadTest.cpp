@@ -189,6 +189,31 @@ Outcome readDocument(const std::filesystem::path& pdf, int workers, std::uint64_
     return outcome;
 }
 
+// A document of two pages: `count` RGB noise images on page 1, `side` wide and `side`,
+// `side` + 1, ... high, and `large` alone on page 2.
+void writeSmallThenLarge(const std::filesystem::path& pdf, int count, int side,
+                         const ImageSpec& large) {
+    PdfBuilder builder;
+    std::vector<std::string> first;
+    for (int i = 0; i < count; ++i) {
+        first.push_back(builder.addImage(noise(side, side + i, 3, Encoding::Flate)));
+    }
+    builder.addPage(drawAll(count), testsupport::resources(named(first)));
+    builder.addPage(drawAll(1), testsupport::resources({{"Im0", builder.addImage(large)}}));
+    builder.save(pdf);
+}
+
+// Decoding ahead delivered what the reader alone did: each image's bytes or refusal, and the
+// problems told.
+void expectSameReading(const Outcome& ahead, const Outcome& direct) {
+    ASSERT_EQ(ahead.images.size(), direct.images.size());
+    for (std::size_t i = 0; i < direct.images.size(); ++i) {
+        EXPECT_EQ(ahead.images[i].error, direct.images[i].error) << "image " << i;
+        EXPECT_TRUE(ahead.images[i].bytes == direct.images[i].bytes) << "image " << i;
+    }
+    EXPECT_EQ(ahead.problems, direct.problems);
+}
+
 struct AheadCase {
     const char* name;
     int workers;
@@ -206,12 +231,7 @@ TEST_P(DecodeAheadMatchesDirect, BytesRefusalsAndProblems) {
     const Outcome direct = readDocument(pdf, 0, c.poolBytes, c.reading);
     const Outcome ahead = readDocument(pdf, c.workers, c.poolBytes, c.reading);
 
-    ASSERT_EQ(ahead.images.size(), direct.images.size());
-    for (std::size_t i = 0; i < direct.images.size(); ++i) {
-        EXPECT_EQ(ahead.images[i].error, direct.images[i].error) << "image " << i;
-        EXPECT_TRUE(ahead.images[i].bytes == direct.images[i].bytes) << "image " << i;
-    }
-    EXPECT_EQ(ahead.problems, direct.problems);
+    expectSameReading(ahead, direct);
     EXPECT_FALSE(direct.problems.empty());  // the cut and the undecodable image are told
 }
 
@@ -299,17 +319,7 @@ TEST(DecodeAhead, TheBytesHeldAheadAreChargedToTheMemoryBudget) {
 TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
     TempDir dir;
     const auto pdf = dir.file("doc.pdf");
-    {
-        PdfBuilder builder;
-        std::vector<std::string> first;
-        for (int i = 0; i < 4; ++i) {
-            first.push_back(builder.addImage(noise(300, 300 + i, 3, Encoding::Flate)));
-        }
-        builder.addPage(drawAll(4), testsupport::resources(named(first)));
-        const std::string large = builder.addImage(noise(800, 600, 3, Encoding::JPX));
-        builder.addPage(drawAll(1), testsupport::resources({{"Im0", large}}));
-        builder.save(pdf);
-    }
+    writeSmallThenLarge(pdf, 4, 300, noise(800, 600, 3, Encoding::JPX));
     constexpr std::uint64_t kPool = 1100 * 1024;  // page 1's 1.08 MB; not page 2's 1.44 MB
     const Reading reading{1 << 16, 0, false, true};
     // The least budget, to 64 KiB, under which the reader alone decodes everything.
@@ -325,8 +335,7 @@ TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
     const Outcome direct = readDocument(pdf, 0, kPool, reading, budget);
     const Outcome ahead = readDocument(pdf, 1, kPool, reading, budget);
     EXPECT_TRUE(direct.problems.empty());
-    EXPECT_EQ(ahead.problems, direct.problems);
-    EXPECT_TRUE(ahead.images == direct.images);
+    expectSameReading(ahead, direct);
 }
 
 // A worker the memory budget refuses the charge of an image's buffer ends and leaves the image
@@ -335,18 +344,9 @@ TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
 TEST(DecodeAhead, AnImageAWorkerCannotChargeIsLeftToTheReader) {
     TempDir dir;
     const auto pdf = dir.file("doc.pdf");
-    {
-        PdfBuilder builder;
-        std::vector<std::string> first;
-        for (int i = 0; i < 8; ++i) {
-            first.push_back(builder.addImage(noise(100, 100 + i, 3, Encoding::Flate)));
-        }
-        builder.addPage(drawAll(8), testsupport::resources(named(first)));
-        ImageSpec large = noise(1600, 1300, 4, Encoding::Flate);  // 8.3 MB decoded
-        std::fill(large.samples.begin(), large.samples.end(), std::uint8_t{0x5a});
-        builder.addPage(drawAll(1), testsupport::resources({{"Im0", builder.addImage(large)}}));
-        builder.save(pdf);
-    }
+    ImageSpec large = noise(1600, 1300, 4, Encoding::Flate);  // 8.3 MB decoded
+    std::fill(large.samples.begin(), large.samples.end(), std::uint8_t{0x5a});
+    writeSmallThenLarge(pdf, 8, 100, large);
     const Reading reading{1 << 16, 0, false, true};
     // Room for the reader and the workers' handles, not for the large image's 8.3 MB.
     const std::uint64_t budget = 4 * kMiB;
@@ -354,8 +354,7 @@ TEST(DecodeAhead, AnImageAWorkerCannotChargeIsLeftToTheReader) {
     const Outcome ahead = readDocument(pdf, 2, 256 * kMiB, reading, budget);
     ASSERT_EQ(direct.images.size(), 9u);
     EXPECT_TRUE(direct.problems.empty());
-    EXPECT_EQ(ahead.problems, direct.problems);
-    EXPECT_TRUE(ahead.images == direct.images);
+    expectSameReading(ahead, direct);
 }
 
 // What decoding ahead charged to the memory budget, kept buffers included, is given back

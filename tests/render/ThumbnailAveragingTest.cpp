@@ -25,30 +25,7 @@ struct Case {
     int w, h;           // the thumbnail
 };
 
-int componentsOf(Family family) {
-    switch (family) {
-        case Family::Rgb:
-        case Family::Lab:
-            return 3;
-        case Family::Cmyk:
-            return 4;
-        default:
-            return 1;
-    }
-}
-
-int tableBytesOf(Family family) {
-    switch (family) {
-        case Family::IndexedRgb:
-        case Family::IndexedLab:
-            return 3;
-        case Family::IndexedCmyk:
-            return 4;
-        default:
-            return 0;
-    }
-}
-
+// The colour space of a family; the indexed ones with the given table.
 FakeColorSpaceSpec spaceOf(Family family, int hival, const Bytes& table) {
     switch (family) {
         case Family::Gray:
@@ -69,6 +46,14 @@ FakeColorSpaceSpec spaceOf(Family family, int hival, const Bytes& table) {
             return {"Indexed", 1, "Lab", 3, hival, table};
     }
     return {};
+}
+
+// The samples' components, and the bytes of a colour table entry (0 without a table).
+int componentsOf(Family family) {
+    return spaceOf(family, 0, {}).components;
+}
+int tableBytesOf(Family family) {
+    return spaceOf(family, 0, {}).baseComponents;
 }
 
 // The accumulator rule: base items a run, one more each time the remainder adds up.
@@ -182,8 +167,8 @@ Bytes reference(const Case& c, const std::vector<int>& values, int hival, const 
     return out;
 }
 
-Bytes renderInOrder(PageImage& image, int w, int h, PixelOrder order) {
-    ThumbnailRenderer renderer(image, w, h, order);
+// Reads the image row by row into the renderer.
+void feedRows(PageImage& image, ThumbnailRenderer& renderer) {
     Bytes packed(image.rowByteCount());
     image.openDataStream();
     for (int y = 0; y < image.height; ++y) {
@@ -191,6 +176,11 @@ Bytes renderInOrder(PageImage& image, int w, int h, PixelOrder order) {
         renderer.addRow(packed.data(), nullptr);
     }
     image.closeDataStream();
+}
+
+Bytes renderInOrder(PageImage& image, int w, int h, PixelOrder order) {
+    ThumbnailRenderer renderer(image, w, h, order);
+    feedRows(image, renderer);
     return renderer.finish();
 }
 
@@ -279,13 +269,7 @@ TEST(ThumbnailAveraging, RendersIntoTheCallersPixels) {
     ThumbnailRenderer renderer(image, 12, 8, PixelOrder::Bgr);
     Bytes pixels(12 * 8 * 3 + 2, 0xEE);  // a byte either side shows nothing else is touched
     renderer.renderInto(pixels.data() + 1);
-    Bytes packed(image.rowByteCount());
-    image.openDataStream();
-    for (int y = 0; y < image.height; ++y) {
-        image.readRow(packed.data(), static_cast<std::uint32_t>(packed.size()));
-        renderer.addRow(packed.data(), nullptr);
-    }
-    image.closeDataStream();
+    feedRows(image, renderer);
     EXPECT_TRUE(renderer.finish().empty());
     EXPECT_EQ(pixels.front(), 0xEE);
     EXPECT_EQ(pixels.back(), 0xEE);

@@ -3,8 +3,6 @@
 // never one that something borrows, and never so that a page reads differently.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "tests/viewer/ViewerTestUtil.h"
 #include "viewer/pdf/ContentWalker.h"
 #include "viewer/pdf/MemoryBudget.h"
@@ -19,6 +17,7 @@ using testsupport::TempDir;
 using viewer::pdf::guarded;
 using viewer::pdf::guardedValue;
 using viewer::pdf::PdfDocument;
+using viewertest::handWrittenPdf;
 using viewertest::imagesOf;
 using viewertest::readAll;
 
@@ -70,29 +69,6 @@ TEST(ImageSharing, ImagesOfOneSpaceAndOneFilterChainShareTheirDescriptions) {
     }
 }
 
-// A file of objects 1..n (1 the catalogue, 2 the page tree, 3 the page), written by hand so
-// that objects may refer to themselves. The table entries of objects from misplacedFrom on
-// point past their objects: MuPDF rebuilds the table when it first reads one of them.
-std::string handWrittenPdf(const std::vector<std::string>& objects, std::size_t misplacedFrom = 0) {
-    std::string out = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t i = 0; i < offsets.size(); ++i) {
-        const bool misplaced = misplacedFrom > 0 && i + 1 >= misplacedFrom;
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offsets[i] + (misplaced ? 7 : 0));
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
-
 // A 2 x 1 gray image whose samples are {n, 255 - n}, n its object number.
 std::string grayImage(int n, const std::string& extraEntries = "",
                       const std::string& type = "/XObject") {
@@ -127,7 +103,7 @@ void readsWhatItStores(const BorrowCase& c, bool misplaced) {
     objects.insert(objects.end(), c.objects.begin(), c.objects.end());
     TempDir dir;
     auto file = dir.file("borrowed.pdf");
-    testsupport::writeFileBytes(file, handWrittenPdf(objects, misplaced ? 5 : 0));
+    testsupport::writeFileBytes(file, handWrittenPdf(objects, misplaced ? 5 : 0, 7));
     auto doc = PdfDocument::open(file.string());
     for (int pass = 0; pass < 2; ++pass) {
         auto content = doc->loadContent(0);

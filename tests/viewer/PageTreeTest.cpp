@@ -1,8 +1,7 @@
 // Page trees that do not account for the file's pages: the pages are found from the page
-// objects themselves; a file with none at all does not open.
+// objects themselves; a file with none at all does not open. The files are written by hand with
+// exact xref tables: what is broken is only what the objects say.
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 #include "tests/viewer/ViewerTestUtil.h"
 
@@ -11,27 +10,7 @@ namespace {
 using testsupport::TempDir;
 using viewer::pdf::PdfDocument;
 using viewer::pdf::PdfError;
-
-// A PDF of the given objects, numbered from 1, object 1 the catalog, with an exact xref table:
-// what is broken is only what the objects say.
-std::string pdfOfObjects(const std::vector<std::string>& objects) {
-    std::string out = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
-}
+using viewertest::handWrittenPdf;
 
 // A page told apart from the others by its width.
 std::string page(int width, const std::string& parent = "/Parent 2 0 R") {
@@ -51,7 +30,7 @@ class BrokenPageTree : public ::testing::TestWithParam<TreeCase> {};
 TEST_P(BrokenPageTree, FindsThePagesTheFileHolds) {
     TempDir dir;
     auto file = dir.file("tree.pdf");
-    testsupport::writeFileBytes(file, pdfOfObjects(GetParam().objects));
+    testsupport::writeFileBytes(file, handWrittenPdf(GetParam().objects));
     auto doc = PdfDocument::open(file.string());
     std::vector<int> widths;
     for (int i = 0; i < doc->pageCount(); ++i) {
@@ -109,13 +88,12 @@ TEST(BrokenPageTree, ADocumentWithoutPagesDoesNotOpen) {
     TempDir dir;
     for (std::size_t i = 0; i < files.size(); ++i) {
         auto file = dir.file("empty.pdf");
-        testsupport::writeFileBytes(file, pdfOfObjects(files[i]));
+        testsupport::writeFileBytes(file, handWrittenPdf(files[i]));
         try {
             PdfDocument::open(file.string());
             ADD_FAILURE() << "file " << i << " opened";
         } catch (const PdfError& e) {
-            EXPECT_NE(std::string(e.what()).find("has no pages"), std::string::npos)
-                << e.what();
+            EXPECT_NE(std::string(e.what()).find("has no pages"), std::string::npos) << e.what();
         }
     }
 }

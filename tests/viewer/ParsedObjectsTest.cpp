@@ -2,8 +2,6 @@
 // read as it did the first time, in a sound file and in one MuPDF had to repair.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "tests/viewer/ViewerTestUtil.h"
 
 namespace {
@@ -34,23 +32,8 @@ std::string manyPagesPdf(bool exactXref) {
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>";
 
-    std::string out = "%PDF-1.7\n";
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(out.size());
-        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const std::size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (std::size_t offset : offsets) {
-        char line[32];
-        // Off by three in the damaged file: MuPDF finds the objects by scanning the file.
-        std::snprintf(line, sizeof line, "%010zu 00000 n \n", exactXref ? offset : offset + 3);
-        out += line;
-    }
-    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    // Off by three in the damaged file: MuPDF finds the objects by scanning the file.
+    return viewertest::handWrittenPdf(objects, exactXref ? 0 : 1, 3);
 }
 
 struct PageRead {

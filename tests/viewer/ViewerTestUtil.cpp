@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "viewer/pdf/MuContext.h"
 
 namespace viewertest {
@@ -127,6 +129,28 @@ ReferenceDecode mupdfDecode(const std::filesystem::path& file, int pageIndex) {
 std::filesystem::path corpusFile(const std::string& name) {
     std::filesystem::path path = std::filesystem::path(ORLENTA_CORPUS_DIR) / name;
     return std::filesystem::exists(path) ? path : std::filesystem::path();
+}
+
+std::string handWrittenPdf(const std::vector<std::string>& objects, std::size_t misplacedFrom,
+                           std::size_t misplacedBy) {
+    std::string out = "%PDF-1.7\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        const bool misplaced = misplacedFrom > 0 && i + 1 >= misplacedFrom;
+        char line[32];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n",
+                      offsets[i] + (misplaced ? misplacedBy : 0));
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return out;
 }
 
 }  // namespace viewertest

@@ -65,6 +65,13 @@ inline viewer::pdf::DecodeLimits withoutPixelLimit() {
     return limits;
 }
 
+// A PDF of the given objects, numbered from 1 (object 1 the catalogue), written by hand so that
+// objects may say anything, themselves included, with a classic xref table. The table entries of
+// objects from `misplacedFrom` on (0: none) point `misplacedBy` bytes past their objects: MuPDF
+// rebuilds the table when it first reads one of them.
+std::string handWrittenPdf(const std::vector<std::string>& objects, std::size_t misplacedFrom = 0,
+                           std::size_t misplacedBy = 0);
+
 // Path of a file of the shared corpus; empty when the corpus is not there.
 std::filesystem::path corpusFile(const std::string& name);
 

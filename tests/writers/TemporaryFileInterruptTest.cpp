@@ -15,20 +15,13 @@
 #include "tests/writers/WriterTestSupport.h"
 
 using writertest::EachFileWay;
+using writertest::entries;
 using writertest::readFile;
 using writertest::ScratchDir;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> entries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        names.insert(e.path().filename().string());
-    }
-    return names;
-}
 
 // What the final name holds when the file is being put in place.
 enum class Before { free, taken, takenMeanwhile };

@@ -21,21 +21,13 @@
 #include "tests/writers/WriterTestSupport.h"
 
 using writertest::EachFileWay;
+using writertest::entries;
 using writertest::readFile;
 using writertest::ScratchDir;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The names in a folder, sorted.
-std::set<std::string> entries(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        names.insert(e.path().filename().string());
-    }
-    return names;
-}
 
 std::vector<std::uint8_t> bytes(const std::string& text) {
     return {text.begin(), text.end()};
@@ -273,6 +265,22 @@ std::size_t openDescriptors() {
         std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
+void closeATifIntoPlace(const ScratchDir& dir) {
+    CTemporaryFile file;
+    ASSERT_TRUE(file.Create(dir.file("a.tif")));
+    file.CloseIntoPlace();
+}
+
+// Creates the file, lets `meanwhile` change the folder under it, and expects closing it into
+// place to fail.
+void expectCloseIntoPlaceToFailAfter(const ScratchDir& dir, const char* name,
+                                     void (*meanwhile)(const ScratchDir&)) {
+    CTemporaryFile file;
+    ASSERT_TRUE(file.Create(dir.file(name)));
+    meanwhile(dir);
+    EXPECT_THROW(file.CloseIntoPlace(), CFileException);
+}
+
 // Every way a file's life can end, failures included.
 const std::pair<const char*, void (*)(const ScratchDir&)> kEndings[] = {
     {"discarded",
@@ -282,32 +290,19 @@ const std::pair<const char*, void (*)(const ScratchDir&)> kEndings[] = {
          file.Write("x", 1);
          file.Discard();
      }},
-    {"closed into a free name",
-     [](const ScratchDir& dir) {
-         CTemporaryFile file;
-         ASSERT_TRUE(file.Create(dir.file("a.tif")));
-         file.CloseIntoPlace();
-     }},
-    {"closed over a file",
-     [](const ScratchDir& dir) {
-         CTemporaryFile file;
-         ASSERT_TRUE(file.Create(dir.file("a.tif")));
-         file.CloseIntoPlace();
-     }},
+    // Into a free name the first time (the discarded file left none), over that file the second.
+    {"closed into a free name", closeATifIntoPlace},
+    {"closed over a file", closeATifIntoPlace},
     {"a folder made at the name meanwhile",
      [](const ScratchDir& dir) {
-         CTemporaryFile file;
-         ASSERT_TRUE(file.Create(dir.file("b.tif")));
-         fs::create_directory(dir.file("b.tif"));
-         EXPECT_THROW(file.CloseIntoPlace(), CFileException);
+         expectCloseIntoPlaceToFailAfter(
+             dir, "b.tif", [](const ScratchDir& d) { fs::create_directory(d.file("b.tif")); });
      }},
     {"its folder removed meanwhile",
      [](const ScratchDir& dir) {
          fs::create_directory(dir.file("sub"));
-         CTemporaryFile file;
-         ASSERT_TRUE(file.Create(dir.file("sub/c.tif")));
-         fs::remove_all(dir.file("sub"));
-         EXPECT_THROW(file.CloseIntoPlace(), CFileException);
+         expectCloseIntoPlaceToFailAfter(
+             dir, "sub/c.tif", [](const ScratchDir& d) { fs::remove_all(d.file("sub")); });
      }},
     {"a disk full while writing",
      [](const ScratchDir& dir) {
