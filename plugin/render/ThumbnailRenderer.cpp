@@ -218,6 +218,15 @@ void ThumbnailRenderer::setUpAveraging(int height) {
 
     countsBits_ = (path_ == RenderPath::Gray || path_ == RenderPath::InvertedGray) &&
                   image_.bitsPerComponent == 1;
+    const int longestRows = rowBase_ + (image_.height % height == 0 ? 0 : 1);
+    paired_ = tableBytes == 0 && !cmykOrLab && image_.bitsPerComponent == 8 &&
+              pairedColumnsServe(image_.width, width_, longestRows);
+    if (paired_) {
+        pairs_ = sharedPairedColumns(columnRuns_, rowBase_, sumComponents_, layout_);
+        sums16_.assign(pairs_->paddedLanes + static_cast<std::size_t>(sumComponents_), 0);
+        pairAverages_.assign(pairs_->paddedLanes + 16, 0);
+        return;
+    }
     // A sample is at most 255, so a run of fewer than 2^24 rows fits 32-bit column sums.
     const auto rowSums = static_cast<std::size_t>(image_.width) * sumComponents_;
     if (!countsBits_ && rowSums <= kMaxColumnSums && image_.height / height < (1 << 24) - 1) {
@@ -372,6 +381,20 @@ void ThumbnailRenderer::placeNaturalSums(Total* totals) {
 }
 
 void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8_t* unpacked) {
+    if (paired_) {
+        addSamples16(samplesOf(packed, unpacked), sums16_.data(), pairs_->lanes, rowsInRun_ == 0);
+        const int rowCount = rowRuns_[rowRun_];
+        if (++rowsInRun_ < rowCount) {
+            return;
+        }
+        std::uint8_t* out = pixels_ + out_;
+        out_ += static_cast<std::size_t>(width_) * 3;
+        putPairedRow(*pairs_, sums16_.data(), rowCount > rowBase_, pairAverages_.data(), out);
+        invertGrayRow(out);
+        rowsInRun_ = 0;
+        ++rowRun_;
+        return;
+    }
     if (!columnSums_.empty()) {
         addToColumnSums(packed, unpacked);
     } else {
@@ -415,11 +438,7 @@ void ThumbnailRenderer::putAveragedRow(int rowCount) {
     out_ += pixels * 3;
     if (averages_.empty()) {
         divide(out);
-        if (path_ == RenderPath::InvertedGray) {
-            for (std::size_t i = 0; i < pixels * 3; ++i) {
-                out[i] = static_cast<std::uint8_t>(255 - out[i]);
-            }
-        }
+        invertGrayRow(out);
         return;
     }
     divide(averages_.data());
@@ -433,6 +452,16 @@ void ThumbnailRenderer::putAveragedRow(int rowCount) {
             put(out, labToRgb(a[0], a[1], a[2]), order_);
             a += 3;
         }
+    }
+}
+
+// Separation tints are amounts of ink (0 is none): shown as their complement.
+void ThumbnailRenderer::invertGrayRow(std::uint8_t* out) const {
+    if (path_ != RenderPath::InvertedGray) {
+        return;
+    }
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width_) * 3; ++i) {
+        out[i] = static_cast<std::uint8_t>(255 - out[i]);
     }
 }
 

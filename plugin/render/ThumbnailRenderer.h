@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "plugin/images/PageImage.h"
 #include "plugin/render/AveragingKernels.h"
+#include "plugin/render/PairedColumns.h"
 #include "plugin/render/RenderPath.h"
 
 // The path a rendering of the image takes; Unrenderable when it reads nothing and paints the
@@ -52,6 +54,7 @@ class ThumbnailRenderer {
     template <typename Total>
     void placeNaturalSums(Total* totals);
     void putAveragedRow(int rowCount);
+    void invertGrayRow(std::uint8_t* out) const;
     void addReplicated(const std::uint8_t* packed, const std::uint8_t* unpacked);
 
     const PageImage& image_;
@@ -92,6 +95,12 @@ class ThumbnailRenderer {
     std::vector<std::uint8_t> averages_;
     int rowBase_ = 0;
     ExactDivisors divisors_[2];
+    // Images less than twice the thumbnail's width, in small blocks: their own 16-bit loops,
+    // on sums16_ (one per image column's sample, and one pixel of zeros past the end).
+    bool paired_ = false;
+    std::shared_ptr<const PairedColumns> pairs_;
+    std::vector<std::uint16_t> sums16_;
+    std::vector<std::uint8_t> pairAverages_;
 
     // Block replication: the row accumulator, counted out as the image rows go by (from
     // rowBase_ rows each).
