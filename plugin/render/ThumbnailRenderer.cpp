@@ -223,8 +223,15 @@ void ThumbnailRenderer::setUpAveraging(int height) {
               pairedColumnsServe(image_.width, width_, longestRows);
     if (paired_) {
         pairs_ = sharedPairedColumns(columnRuns_, rowBase_, sumComponents_, layout_);
-        sums16_.assign(pairs_->paddedLanes + static_cast<std::size_t>(sumComponents_), 0);
-        pairAverages_.assign(pairs_->paddedLanes + 16, 0);
+        pairAverages_.assign(pairedAveragesBytes(*pairs_), 0);
+        // Runs of one or two rows are averaged from the rows themselves (the first of two kept
+        // until the second comes); longer ones are summed first.
+        if (rowBase_ <= 2) {
+            firstRow_.resize(pairs_->lanes);
+        }
+        if (longestRows >= 3) {
+            sums16_.assign(pairs_->paddedLanes + static_cast<std::size_t>(sumComponents_), 0);
+        }
         return;
     }
     // A sample is at most 255, so a run of fewer than 2^24 rows fits 32-bit column sums.
@@ -382,17 +389,7 @@ void ThumbnailRenderer::placeNaturalSums(Total* totals) {
 
 void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8_t* unpacked) {
     if (paired_) {
-        addSamples16(samplesOf(packed, unpacked), sums16_.data(), pairs_->lanes, rowsInRun_ == 0);
-        const int rowCount = rowRuns_[rowRun_];
-        if (++rowsInRun_ < rowCount) {
-            return;
-        }
-        std::uint8_t* out = pixels_ + out_;
-        out_ += static_cast<std::size_t>(width_) * 3;
-        putPairedRow(*pairs_, sums16_.data(), rowCount > rowBase_, pairAverages_.data(), out);
-        invertGrayRow(out);
-        rowsInRun_ = 0;
-        ++rowRun_;
+        addPaired(samplesOf(packed, unpacked));
         return;
     }
     if (!columnSums_.empty()) {
@@ -418,6 +415,34 @@ void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8
         placeNaturalSums(wideTotals_.data());
     }
     putAveragedRow(rowCount);
+    rowsInRun_ = 0;
+    ++rowRun_;
+}
+
+void ThumbnailRenderer::addPaired(const std::uint8_t* samples) {
+    const int rowCount = rowRuns_[rowRun_];
+    RunOfRows run;
+    if (rowCount == 1) {
+        run.first = samples;
+    } else if (rowCount == 2) {
+        if (rowsInRun_ == 0) {
+            std::memcpy(firstRow_.data(), samples, pairs_->lanes);
+            rowsInRun_ = 1;
+            return;
+        }
+        run.first = firstRow_.data();
+        run.second = samples;
+    } else {
+        addSamples16(samples, sums16_.data(), pairs_->lanes, rowsInRun_ == 0);
+        if (++rowsInRun_ < rowCount) {
+            return;
+        }
+        run.sums = sums16_.data();
+    }
+    std::uint8_t* out = pixels_ + out_;
+    out_ += static_cast<std::size_t>(width_) * 3;
+    putPairedRow(*pairs_, run, rowCount > rowBase_, pairAverages_.data(), out);
+    invertGrayRow(out);
     rowsInRun_ = 0;
     ++rowRun_;
 }

@@ -55,6 +55,7 @@ class ThumbnailRenderer {
     void placeNaturalSums(Total* totals);
     void putAveragedRow(int rowCount);
     void invertGrayRow(std::uint8_t* out) const;
+    void addPaired(const std::uint8_t* samples);
     void addReplicated(const std::uint8_t* packed, const std::uint8_t* unpacked);
 
     const PageImage& image_;
@@ -96,9 +97,11 @@ class ThumbnailRenderer {
     int rowBase_ = 0;
     ExactDivisors divisors_[2];
     // Images less than twice the thumbnail's width, in small blocks: their own 16-bit loops,
-    // on sums16_ (one per image column's sample, and one pixel of zeros past the end).
+    // on the first row of a run of two, or on the sums of longer runs (one per image column's
+    // sample, and one pixel of zeros past the end).
     bool paired_ = false;
     std::shared_ptr<const PairedColumns> pairs_;
+    std::vector<std::uint8_t> firstRow_;
     std::vector<std::uint16_t> sums16_;
     std::vector<std::uint8_t> pairAverages_;
 
