@@ -5,9 +5,12 @@
 // multipliers; in both pixel orders.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "plugin/render/ColorConvert.h"
+#include "plugin/render/PairedColumns.h"
+#include "plugin/render/PairedColumnsKernels.h"
 #include "plugin/render/Thumbnail.h"
 #include "plugin/render/ThumbnailRenderer.h"
 #include "tests/support/FakeHost.h"
@@ -191,6 +194,39 @@ Bytes swapped(Bytes rgb) {
     return rgb;
 }
 
+// Renders the case's image of random samples (or of `fill` everywhere) and compares it with the
+// reference, in both pixel orders.
+void expectReference(const Case& c, std::optional<int> fill = std::nullopt) {
+    std::mt19937 random(static_cast<unsigned>(c.width) * 7919u +
+                        static_cast<unsigned>(c.height * 31 + c.bits));
+    const int tableBytes = tableBytesOf(c.family);
+    const int hival = tableBytes > 0 ? (1 << c.bits) - 3 : 0;  // some indices past it
+    Bytes table(static_cast<std::size_t>(hival + 1) * static_cast<std::size_t>(tableBytes));
+    for (std::uint8_t& b : table) {
+        b = static_cast<std::uint8_t>(random());
+    }
+    const int rowValues = c.width * componentsOf(c.family);
+    std::vector<int> values(static_cast<std::size_t>(rowValues) * c.height);
+    for (int& v : values) {
+        v = fill ? *fill : static_cast<int>(random() % (1u << c.bits));
+    }
+    FakeHost host;
+    PDEImageAttrs attrs = fakeImageAttrs(c.width, c.height, c.bits, kPDEImageExternal);
+    PDEImage element =
+        host.addImage({.attrs = attrs,
+                       .colorSpace = host.addColorSpace(spaceOf(c.family, hival, table)),
+                       .data = pack(values, c.bits, rowValues, c.height)});
+    PageImage image;
+    ASSERT_TRUE(image.readAttributes(element));
+    const Bytes expected = reference(c, values, hival, table);
+    const std::string what = std::to_string(static_cast<int>(c.family)) + " " +
+                             std::to_string(c.bits) + "-bit " + std::to_string(c.width) + " x " +
+                             std::to_string(c.height) + " at " + std::to_string(c.w) + " x " +
+                             std::to_string(c.h);
+    EXPECT_EQ(renderThumbnail(image, c.w, c.h), expected) << what;
+    EXPECT_EQ(renderInOrder(image, c.w, c.h, PixelOrder::Bgr), swapped(expected)) << what;
+}
+
 TEST(ThumbnailAveraging, MatchesThePlainReferenceOnEveryPath) {
     // clang-format off
     const Case cases[] = {
@@ -220,34 +256,7 @@ TEST(ThumbnailAveraging, MatchesThePlainReferenceOnEveryPath) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        std::mt19937 random(static_cast<unsigned>(c.width) * 7919u +
-                            static_cast<unsigned>(c.height * 31 + c.bits));
-        const int tableBytes = tableBytesOf(c.family);
-        const int hival = tableBytes > 0 ? (1 << c.bits) - 3 : 0;  // some indices past it
-        Bytes table(static_cast<std::size_t>(hival + 1) * static_cast<std::size_t>(tableBytes));
-        for (std::uint8_t& b : table) {
-            b = static_cast<std::uint8_t>(random());
-        }
-        const int rowValues = c.width * componentsOf(c.family);
-        std::vector<int> values(static_cast<std::size_t>(rowValues) * c.height);
-        for (int& v : values) {
-            v = static_cast<int>(random() % (1u << c.bits));
-        }
-        FakeHost host;
-        PDEImageAttrs attrs = fakeImageAttrs(c.width, c.height, c.bits, kPDEImageExternal);
-        PDEImage element =
-            host.addImage({.attrs = attrs,
-                           .colorSpace = host.addColorSpace(spaceOf(c.family, hival, table)),
-                           .data = pack(values, c.bits, rowValues, c.height)});
-        PageImage image;
-        ASSERT_TRUE(image.readAttributes(element));
-        const Bytes expected = reference(c, values, hival, table);
-        const std::string what = std::to_string(static_cast<int>(c.family)) + " " +
-                                 std::to_string(c.bits) + "-bit " + std::to_string(c.width) +
-                                 " x " + std::to_string(c.height) + " at " + std::to_string(c.w) +
-                                 " x " + std::to_string(c.h);
-        EXPECT_EQ(renderThumbnail(image, c.w, c.h), expected) << what;
-        EXPECT_EQ(renderInOrder(image, c.w, c.h, PixelOrder::Bgr), swapped(expected)) << what;
+        expectReference(c);
     }
 }
 
@@ -274,6 +283,48 @@ TEST(ThumbnailAveraging, RendersIntoTheCallersPixels) {
     EXPECT_EQ(pixels.front(), 0xEE);
     EXPECT_EQ(pixels.back(), 0xEE);
     EXPECT_EQ(Bytes(pixels.begin() + 1, pixels.end() - 1), whole);
+}
+
+// Images less than twice the thumbnail's width in blocks of at most 11 pixels have loops of
+// their own, in a version for each instruction set: each version the processor has, against the
+// reference, on random samples and on the largest totals (every sample 255), at the limits of
+// the blocks they serve and just past them.
+TEST(ThumbnailAveraging, PairedColumnsMatchTheReferenceInEveryVersion) {
+    // clang-format off
+    const Case cases[] = {
+        {Family::Rgb, 8, 200, 150, 112, 84},     {Family::Gray, 8, 200, 150, 112, 84},
+        {Family::Separation, 8, 150, 100, 112, 75},
+        {Family::Rgb, 8, 112, 84, 112, 84},      // one pixel a block
+        {Family::Gray, 8, 112, 900, 112, 84},    // one column, runs of 10 and 11 rows
+        {Family::Gray, 8, 112, 1100, 112, 84},   // runs of 13 rows: not served
+        {Family::Rgb, 8, 223, 420, 112, 84},     // two columns, runs of 5 rows
+        {Family::Rgb, 8, 223, 500, 112, 84},     // runs of 6 rows: not served
+        {Family::Rgb, 8, 150, 3, 100, 1},        // a run of three rows: summed first
+        {Family::Rgb, 8, 9, 7, 5, 4},            // rows shorter than any vector step
+        {Family::Gray, 8, 31, 3, 16, 2},         {Family::Rgb, 8, 17, 11, 16, 6},
+        {Family::Rgb, 8, 1000, 40, 600, 24},     {Family::Gray, 8, 1999, 9, 1000, 5},
+    };
+    // clang-format on
+    for (const PairedColumnsLevel level : availablePairedColumnsLevels()) {
+        setPairedColumnsLevelForTesting(level);
+        for (const Case& c : cases) {
+            SCOPED_TRACE("version " + std::to_string(static_cast<int>(level)));
+            expectReference(c);
+            expectReference(c, 255);
+        }
+    }
+    setPairedColumnsLevelForTesting(std::nullopt);
+}
+
+// The division the paired loops make: exact for every total of every block they serve.
+TEST(ThumbnailAveraging, PairedAveragesAreExactForEveryBlock) {
+    for (std::uint32_t pixels = 1; pixels <= 11; ++pixels) {
+        const auto multiplier = static_cast<std::uint16_t>(((1u << 15) + pixels - 1) / pixels);
+        for (std::uint32_t total = 0; total <= 255 * pixels; ++total) {
+            ASSERT_EQ(paired::averageOf(total, multiplier), total / pixels)
+                << total << " over " << pixels;
+        }
+    }
 }
 
 }  // namespace
