@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/mfc/TemporaryFile.h"
@@ -31,9 +32,15 @@ constexpr std::uint32_t kMaxPsdChannels = 56;
 
 std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& model,
                                      const std::vector<std::uint8_t>& table,
-                                     const std::vector<const ResourceBlock*>& resources, bool rle) {
+                                     const std::vector<const ResourceBlock*>& resources, bool rle,
+                                     std::size_t room) {
+    std::uint32_t resourcesLength = 0;
+    for (const ResourceBlock* block : resources) {
+        resourcesLength += block->length();
+    }
+    // The fixed fields, the colour table, the resources, and the room asked for after them.
     std::vector<std::uint8_t> head;
-    head.reserve(64);  // room for the fixed fields; the rest grows as needed
+    head.reserve(64 + 768 + std::size_t{resourcesLength} + room);
     appendBytes(head, "8BPS", 4);
     append16(head, 1);
     head.insert(head.end(), 6, 0);
@@ -51,10 +58,6 @@ std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& mod
         }
     } else {
         append32(head, 0);
-    }
-    std::uint32_t resourcesLength = 0;
-    for (const ResourceBlock* block : resources) {
-        resourcesLength += block->length();
     }
     append32(head, resourcesLength);
     for (const ResourceBlock* block : resources) {
@@ -159,14 +162,15 @@ void nextRow(ImageRows& rows, const PageImage& image, const PsdModel& file,
     }
 }
 
-// The head and the planes in one buffer: a small image costs one file write, no seek.
+// The head and the planes in one buffer: a small image costs one file write, no seek. The head
+// was laid out with room for the planes after it.
 void writeWholeFile(CFile& file, ImageRows& rows, const PageImage& image, const PsdModel& model,
-                    const std::vector<std::uint8_t>& head, const std::vector<std::uint8_t>& table,
+                    std::vector<std::uint8_t> bytes, const std::vector<std::uint8_t>& table,
                     EmbeddedThumbnail* thumbnail, std::size_t thumbnailPixelsAt, AlphaMask* alpha) {
     const auto rowBytes = static_cast<std::size_t>(model.rowBytes);
     const auto height = static_cast<std::size_t>(image.height);
-    std::vector<std::uint8_t> bytes(head.size() + model.dataLength);
-    std::copy(head.begin(), head.end(), bytes.begin());
+    const std::size_t headBytes = bytes.size();
+    bytes.resize(headBytes + model.dataLength);
     if (thumbnail != nullptr) {
         thumbnail->renderInto(&bytes[thumbnailPixelsAt]);
     }
@@ -174,7 +178,7 @@ void writeWholeFile(CFile& file, ImageRows& rows, const PageImage& image, const 
     for (std::size_t y = 0; y < height; ++y) {
         nextRow(rows, image, model, table, out, alpha);
         for (std::size_t c = 0; c < model.channels; ++c) {
-            std::memcpy(&bytes[head.size() + (c * height + y) * rowBytes], &out[c * rowBytes],
+            std::memcpy(&bytes[headBytes + (c * height + y) * rowBytes], &out[c * rowBytes],
                         rowBytes);
         }
     }
@@ -277,7 +281,10 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
         resources.push_back(&*thumbnailBlock);
     }
     const bool rle = saveCompression(flags) == Compression::PackBits;
-    const std::vector<std::uint8_t> head = layOutHead(image, model, table, resources, rle);
+    // A small raw file is written from one buffer: the head's, with room for the planes.
+    const std::size_t room =
+        !rle && model.dataLength <= kBufferedBytes ? static_cast<std::size_t>(model.dataLength) : 0;
+    std::vector<std::uint8_t> head = layOutHead(image, model, table, resources, rle, room);
     // The thumbnail is the last resource; after it come only the empty layer information
     // (4 bytes) and the compression field (2).
     const std::size_t thumbnailPixelsAt =
@@ -294,8 +301,8 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
             writeRle(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
                      thumbnailPixelsAt, alpha.get());
         } else if (head.size() + model.dataLength <= kBufferedBytes) {
-            writeWholeFile(file, rows, image, model, head, table, embedded ? &*embedded : nullptr,
-                           thumbnailPixelsAt, alpha.get());
+            writeWholeFile(file, rows, image, model, std::move(head), table,
+                           embedded ? &*embedded : nullptr, thumbnailPixelsAt, alpha.get());
         } else {
             file.Write(head.data(), static_cast<std::uint32_t>(head.size()));
             file.SetLength(head.size() + model.dataLength);
