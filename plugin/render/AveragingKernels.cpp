@@ -12,22 +12,21 @@ constexpr std::size_t kBlock = 16;
 // Base is the run length every column has (one more where extra says so); OneColumn when
 // that is 1, as it is for images less than twice the thumbnail's width, whose runs are too
 // short for a loop.
-template <int Components, TotalsLayout Layout, bool OneColumn, typename Total>
-void sumRunsOf(const std::uint32_t* __restrict sums, const ColumnRuns& runs,
-               Total* __restrict totals) {
+template <int Components, TotalsLayout Layout, bool OneColumn, typename Sum, typename Total>
+void sumRunsOf(const Sum* __restrict sums, const ColumnRuns& runs, Total* __restrict totals) {
     constexpr int kSlots = Layout == TotalsLayout::Tripled ? 3 : Components;
     const std::size_t width = runs.starts.size();
     const std::size_t base = OneColumn ? 1 : static_cast<std::size_t>(runs.base);
     const std::uint32_t* __restrict starts = runs.starts.data();
     const std::uint32_t* __restrict extra = runs.extra.data();
     for (std::size_t x = 0; x < width; ++x) {
-        const std::uint32_t* from = sums + std::size_t{starts[x]} * Components;
+        const Sum* from = sums + std::size_t{starts[x]} * Components;
         // The column after the run is always there (the sums have one more, of zeros), so the
         // longer runs take it by a mask instead of a branch the alternation would mispredict.
         Total total[Components];
 #pragma GCC unroll 4
         for (int c = 0; c < Components; ++c) {
-            total[c] = from[base * Components + c] & extra[x];
+            total[c] = Total{from[base * Components + c]} & extra[x];
         }
         if constexpr (OneColumn) {
 #pragma GCC unroll 4
@@ -52,8 +51,8 @@ void sumRunsOf(const std::uint32_t* __restrict sums, const ColumnRuns& runs,
     }
 }
 
-template <int Components, TotalsLayout Layout, typename Total>
-void sumRunsWith(const std::uint32_t* sums, const ColumnRuns& runs, Total* totals) {
+template <int Components, TotalsLayout Layout, typename Sum, typename Total>
+void sumRunsWith(const Sum* sums, const ColumnRuns& runs, Total* totals) {
     if (runs.base == 1) {
         sumRunsOf<Components, Layout, true>(sums, runs, totals);
     } else {
@@ -61,9 +60,8 @@ void sumRunsWith(const std::uint32_t* sums, const ColumnRuns& runs, Total* total
     }
 }
 
-template <int Components, typename Total>
-void sumRunsIn(TotalsLayout layout, const std::uint32_t* sums, const ColumnRuns& runs,
-               Total* totals) {
+template <int Components, typename Sum, typename Total>
+void sumRunsIn(TotalsLayout layout, const Sum* sums, const ColumnRuns& runs, Total* totals) {
     switch (layout) {
         case TotalsLayout::InOrder:
             sumRunsWith<Components, TotalsLayout::InOrder>(sums, runs, totals);
@@ -153,9 +151,9 @@ template void addEntries<4>(const std::uint8_t*, const std::uint8_t*, std::uint3
 
 namespace {
 
-template <typename Total>
-void sumRunsFor(int components, TotalsLayout layout, const std::uint32_t* sums,
-                const ColumnRuns& runs, Total* totals) {
+template <typename Sum, typename Total>
+void sumRunsFor(int components, TotalsLayout layout, const Sum* sums, const ColumnRuns& runs,
+                Total* totals) {
     switch (components) {
         case 1:
             sumRunsIn<1>(layout, sums, runs, totals);
@@ -179,6 +177,16 @@ void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sum
 }
 
 void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
+                   const ColumnRuns& runs, std::uint64_t* totals) {
+    sumRunsFor(components, layout, sums, runs, totals);
+}
+
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint16_t* sums,
+                   const ColumnRuns& runs, std::uint32_t* totals) {
+    sumRunsFor(components, layout, sums, runs, totals);
+}
+
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint16_t* sums,
                    const ColumnRuns& runs, std::uint64_t* totals) {
     sumRunsFor(components, layout, sums, runs, totals);
 }

@@ -36,6 +36,11 @@ void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sum
                    const ColumnRuns& runs, std::uint32_t* totals);
 void sumColumnRuns(int components, TotalsLayout layout, const std::uint32_t* sums,
                    const ColumnRuns& runs, std::uint64_t* totals);
+// The same from 16-bit sums (runs of rows short enough for them).
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint16_t* sums,
+                   const ColumnRuns& runs, std::uint32_t* totals);
+void sumColumnRuns(int components, TotalsLayout layout, const std::uint16_t* sums,
+                   const ColumnRuns& runs, std::uint64_t* totals);
 
 // 1-bit rows, read as little-endian 64-bit words straight from the packed row: where each
 // thumbnail column's run of pixels ends, as the word holding the end and the mask of that

@@ -19,6 +19,9 @@ using Palette = std::array<std::uint8_t, 256 * 4>;
 // add each row to the thumbnail's columns directly.
 constexpr std::size_t kMaxColumnSums = std::size_t{1} << 20;
 
+// The longest run of rows whose 8-bit samples 16-bit sums hold: 257 × 255 = 65535.
+constexpr int kMost16BitRows = 257;
+
 // Colour-table entries, four bytes each, for every possible sample value. Indices beyond
 // hival take the last entry (PDF clamps out-of-range indices); a missing table reads as 0.
 Palette normalisedPalette(const ColorTable& table, int bytesPerEntry) {
@@ -234,10 +237,17 @@ void ThumbnailRenderer::setUpAveraging(int height) {
         }
         return;
     }
-    // A sample is at most 255, so a run of fewer than 2^24 rows fits 32-bit column sums.
+    // A sample is at most 255, so a run of fewer than 2^24 rows fits 32-bit column sums, and
+    // one of at most 257 rows 16-bit ones (8-bit samples, added as they come: half the width,
+    // twice the lanes, where the sums are most of the work).
     const auto rowSums = static_cast<std::size_t>(image_.width) * sumComponents_;
-    if (!countsBits_ && rowSums <= kMaxColumnSums && image_.height / height < (1 << 24) - 1) {
-        columnSums_.assign(rowSums + static_cast<std::size_t>(sumComponents_), 0);
+    const std::size_t sumsPastEnd = rowSums + static_cast<std::size_t>(sumComponents_);
+    if (!countsBits_ && rowSums <= kMaxColumnSums && tableBytes == 0 &&
+        image_.bitsPerComponent == 8 && longestRows <= kMost16BitRows) {
+        columnSums16_.assign(sumsPastEnd, 0);
+    } else if (!countsBits_ && rowSums <= kMaxColumnSums &&
+               image_.height / height < (1 << 24) - 1) {
+        columnSums_.assign(sumsPastEnd, 0);
     } else {
         natural_.assign(width * static_cast<std::size_t>(sumComponents_), 0);
     }
@@ -392,7 +402,11 @@ void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8
         addPaired(samplesOf(packed, unpacked));
         return;
     }
-    if (!columnSums_.empty()) {
+    if (!columnSums16_.empty()) {
+        addSamples16(samplesOf(packed, unpacked), columnSums16_.data(),
+                     columnSums16_.size() - static_cast<std::size_t>(sumComponents_),
+                     rowsInRun_ == 0);
+    } else if (!columnSums_.empty()) {
         addToColumnSums(packed, unpacked);
     } else {
         addToRuns(packed, unpacked);
@@ -402,7 +416,14 @@ void ThumbnailRenderer::addAveraged(const std::uint8_t* packed, const std::uint8
         return;
     }
     const bool narrow = !totals_.empty();
-    if (!columnSums_.empty()) {
+    if (!columnSums16_.empty()) {
+        if (narrow) {
+            sumColumnRuns(sumComponents_, layout_, columnSums16_.data(), columns_, totals_.data());
+        } else {
+            sumColumnRuns(sumComponents_, layout_, columnSums16_.data(), columns_,
+                          wideTotals_.data());
+        }
+    } else if (!columnSums_.empty()) {
         if (narrow) {
             sumColumnRuns(sumComponents_, layout_, columnSums_.data(), columns_, totals_.data());
         } else {

@@ -85,8 +85,9 @@ class ThumbnailRenderer {
     // the end), when that row of sums is small: adding whole rows is cheap, and the columns
     // are walked once a thumbnail row. Else each row is added to natural_ as it comes.
     std::vector<std::uint32_t> columnSums_;
-    std::vector<std::uint64_t> natural_;  // per thumbnail column, the components in order
-    BitColumnEnds bitEnds_;               // 1-bit gray: where the column runs end in the packed row
+    std::vector<std::uint16_t> columnSums16_;  // instead, when the runs of rows are short
+    std::vector<std::uint64_t> natural_;       // per thumbnail column, the components in order
+    BitColumnEnds bitEnds_;  // 1-bit gray: where the column runs end in the packed row
     // The thumbnail row's totals as layout_ places them (32-bit when the divisors have
     // multipliers, else 64-bit), their averages, and the divisors of the shorter and the
     // longer runs of rows.
