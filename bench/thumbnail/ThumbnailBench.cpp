@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         const int repeats = argc > 3 ? std::atoi(argv[3]) : 5;
         const double read = medianMs(repeats, [&] { readRows(image); });
         const double thumb = medianMs(repeats, [&] { render(image); });
-        std::printf("%d x %d, %d components: read %.1f ms, thumbnail %.1f ms, ratio %.3f\n",
+        std::printf("%d x %d, %d components: read %.3f ms, thumbnail %.3f ms, ratio %.3f\n",
                     image.width, image.height, image.componentCount(), read, thumb, thumb / read);
     } else {
         return usage();

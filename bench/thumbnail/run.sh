@@ -13,6 +13,14 @@ for space in rgb cmyk; do
   "$bench" time "$work/$space.pdf" 7
 done
 
+# Small images, where the thumbnail weighs most against the file: less than twice the
+# thumbnail's width, and a little more.
+for size in "200 150" "300 225" "1000 750"; do
+  read -r w h <<<"$size"
+  "$bench" make "$work/small-$w.pdf" rgb "$w" "$h"
+  "$bench" time "$work/small-$w.pdf" 201
+done
+
 # Peak memory must not grow with the height: 1000 against 20000 rows of the same width.
 for rows in 1000 20000; do
   "$bench" make "$work/h$rows.pdf" rgb 4000 "$rows"
