@@ -35,7 +35,7 @@ DocumentRef UnrepairedHandle::get() {
     if (doc_ != nullptr && tableRebuilt(doc_.get())) {
         doc_.reset();  // streams opened on it hold it for as long as they need it
     }
-    if (doc_ != nullptr || fd_ < 0) {
+    if (doc_ != nullptr || fd_ < 0 || unavailable_) {
         return doc_;
     }
     // A descriptor of its own, which the handle closes: the first one's may close first.
@@ -53,6 +53,8 @@ DocumentRef UnrepairedHandle::get() {
     } catch (const PdfError&) {
         // The first handle reads the element as it can.
     }
+    // What failed once fails again: it is not tried for every image.
+    unavailable_ = doc_ == nullptr;
     return doc_;
 }
 

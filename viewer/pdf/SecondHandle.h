@@ -38,6 +38,7 @@ class UnrepairedHandle {
     int fd_;
     std::string password_;
     DocumentRef doc_;
+    bool unavailable_ = false;  // a handle could not be opened, or opened rebuilt
 };
 
 }  // namespace viewer::pdf
