@@ -111,15 +111,15 @@ void makeFixture(Lost lost, Fixture& out) {
     const std::string profile =
         pdf.addStream("<< /N 3 /Alternate /DeviceRGB >>", std::string(kProfileBytes, 'x'));
     const ImageSpec gray = grayImage({0, 40, 80, 120, 160, 200, 240, 255});
-    const ImageSpec maskSpec = grayImage({255, 0, 128, 64, 32, 255, 200, 16});
+    const ImageSpec maskRecipe = grayImage({255, 0, 128, 64, 32, 255, 200, 16});
     // The object right after the profile is the one the rebuilt table loses.
     std::string mask, b;
     if (lost == Lost::SoftMask) {
-        mask = pdf.addImage(maskSpec);
+        mask = pdf.addImage(maskRecipe);
         b = pdf.addImage(gray);
     } else {
         b = pdf.addImage(gray);
-        mask = pdf.addImage(maskSpec);
+        mask = pdf.addImage(maskRecipe);
     }
     ImageSpec rgb = rgbImage(profile);
     rgb.extraEntries = "/SMask " + mask;
