@@ -58,9 +58,10 @@ struct FormContents {
 // held by the page's form contents, which must be alive to use them.
 class FormSource {
   public:
-    FormSource(DocumentRef doc, pdf_obj* xobject, pdf_obj* drawnWith,
-               const std::shared_ptr<FormContents>& contents)
+    FormSource(DocumentRef doc, std::shared_ptr<UnrepairedHandle> unrepaired, pdf_obj* xobject,
+               pdf_obj* drawnWith, const std::shared_ptr<FormContents>& contents)
         : doc(std::move(doc)),
+          unrepaired(std::move(unrepaired)),
           xobject(contents->hold(this->doc, xobject)),
           inheritedResources(contents->hold(this->doc, drawnWith)),
           contents(contents) {}
@@ -68,6 +69,7 @@ class FormSource {
     FormSource& operator=(const FormSource&) = delete;
 
     DocumentRef doc;
+    std::shared_ptr<UnrepairedHandle> unrepaired;  // for the images the form draws
     pdf_obj* xobject;
     pdf_obj* inheritedResources;
     std::weak_ptr<FormContents> contents;  // the page's, which owns this source's element
@@ -170,15 +172,17 @@ bool isPathPainting(std::string_view op) {
 
 class Walker {
   public:
-    Walker(const DocumentRef& doc, pdf_obj* resources, const PageContentStream& contents,
+    Walker(const DocumentRef& doc, const std::shared_ptr<UnrepairedHandle>& unrepaired,
+           pdf_obj* resources, const PageContentStream& contents,
            std::shared_ptr<FormContents> forms)
         : doc_(doc),
+          unrepaired_(unrepaired),
           resources_(resources),
           contents_(contents),
           forms_(std::move(forms)),
           stm_(contents.stream()),
           content_(std::make_unique<PageContent>()),
-          shared_(doc) {
+          shared_(doc, unrepaired) {
         targets_.push_back(content_.get());
         // The size given is the inline buffer's own; longer tokens grow it on the heap.
         guarded([&](fz_context* ctx) { pdf_lexbuf_init(ctx, &buf_, PDF_LEXBUF_SMALL); });
@@ -378,7 +382,8 @@ class Walker {
         if (shared != nullptr && *shared) {
             form->source = *shared;
         } else {
-            form->source = std::make_shared<FormSource>(doc_, xobject, resources_, forms_);
+            form->source =
+                std::make_shared<FormSource>(doc_, unrepaired_, xobject, resources_, forms_);
             if (shared != nullptr) {
                 *shared = form->source;
             }
@@ -472,6 +477,7 @@ class Walker {
     }
 
     const DocumentRef& doc_;
+    const std::shared_ptr<UnrepairedHandle>& unrepaired_;
     pdf_obj* resources_;
     const PageContentStream& contents_;
     std::shared_ptr<FormContents> forms_;
@@ -497,7 +503,9 @@ Matrix concat(const Matrix& m, const Matrix& ctm) {
                   m.e * ctm.a + m.f * ctm.c + ctm.e, m.e * ctm.b + m.f * ctm.d + ctm.f};
 }
 
-std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* page) {
+std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc,
+                                             const std::shared_ptr<UnrepairedHandle>& unrepaired,
+                                             pdf_obj* page) {
     pdf_obj* resources = nullptr;
     pdf_obj* contents = nullptr;
     guarded([&](fz_context* ctx) {
@@ -511,7 +519,7 @@ std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* pa
     if (stream.stream() == nullptr) {
         content = std::make_unique<PageContent>();
     } else {
-        Walker walker(doc, resources, stream, forms);
+        Walker walker(doc, unrepaired, resources, stream, forms);
         content = walker.run();
     }
     forms->contentLeft = stream.bytesLeft(limit);
@@ -537,7 +545,7 @@ std::unique_ptr<PageContent> walkForm(const FormSource& source,
         const PageContentStream& stream;
         ~Charge() { forms.contentLeft = stream.bytesLeft(forms.contentLeft); }
     } charge{*forms, stream};
-    Walker walker(source.doc, resources, stream, forms);
+    Walker walker(source.doc, source.unrepaired, resources, stream, forms);
     return walker.run();
 }
 

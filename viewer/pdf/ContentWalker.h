@@ -11,11 +11,16 @@
 
 namespace viewer::pdf {
 
+class UnrepairedHandle;
+
 // page: the page object. Damaged content ends the walk: the elements found before the damage
 // are returned, unclosed marked-content sequences closed. A page past a limit of DecodeLimits
 // (its decoded content, or the memory budget) throws PdfLimitError; one whose content streams
-// are image data throws PdfError.
-std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc, pdf_obj* page);
+// are image data throws PdfError. unrepaired: the document's handle for the images made before
+// its table was rebuilt (SecondHandle.h); may be null.
+std::unique_ptr<PageContent> walkPageContent(const DocumentRef& doc,
+                                             const std::shared_ptr<UnrepairedHandle>& unrepaired,
+                                             pdf_obj* page);
 
 // The content of a form, walked on first use and kept with the page's tree (which must still be
 // alive); its elements' CTMs are in form space, the form's /Matrix not applied. Damage ends the

@@ -21,6 +21,7 @@
 #include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/ParsedObjects.h"
 #include "viewer/pdf/PdfDocument.h"
+#include "viewer/pdf/SecondHandle.h"
 
 namespace viewer::pdf {
 
@@ -89,24 +90,6 @@ void collectImages(const PageContent& content, int page, const DecodeAheadOption
 // reader's own pages and images find the room they would have had without them.
 bool crowding() {
     return memoryInUse() > memoryBudget() / 2;
-}
-
-// The worker's own handle of the document, in the worker's context: its own stream and blocks
-// on the descriptor all workers share.
-DocumentRef openOwnHandle(int fd, const std::string& password) {
-    pdf_document* raw = nullptr;
-    guarded([&](fz_context* ctx) {
-        raw = openPdfOnDescriptor(ctx, fd, DescriptorOwnership::Borrowed);
-    });
-    DocumentRef doc = adoptDocument(raw);
-    const bool locked = guardedValue<int>([&](fz_context* ctx) {
-        return pdf_needs_password(ctx, doc.get()) &&
-               !pdf_authenticate_password(ctx, doc.get(), password.c_str());
-    });
-    if (locked) {
-        throw PdfError("the password no longer opens the document");
-    }
-    return doc;
 }
 
 }  // namespace
@@ -304,12 +287,14 @@ struct DecodeAhead::Shared {
         work.notify_all();
     }
 
+    // The worker's own handle of the document, in the worker's context: its own stream and
+    // blocks on the descriptor all workers share.
     DocumentRef openOwnHandleOrNull() {
         if (crowding()) {
             return nullptr;
         }
         try {
-            return openOwnHandle(fd, password);
+            return openSecondHandle(fd, DescriptorOwnership::Borrowed, password);
         } catch (const std::exception&) {
             return nullptr;  // the reader decodes what this worker would have
         }
@@ -377,7 +362,9 @@ struct DecodeAhead::Shared {
         } catch (const std::exception&) {
             redo = true;
         }
-        redo = redo || refused();
+        // A table in another state than the one the element was made from may give its object
+        // another meaning, or none: the reader reads it through a handle like its own.
+        redo = redo || refused() || tableRebuilt(doc.get()) != job.image.fromRebuiltTable;
         std::uint8_t* out = bytes.get();
         {
             std::lock_guard lock(mutex);

@@ -256,6 +256,9 @@ std::unique_ptr<ImageElement> readXObject(ImageSharing& shared, pdf_obj* xobject
     if (image->dataLength > 0 && image->refusal().empty() && obj::isStream(xobject)) {
         image->source = jpx ? shared.jpxObjects() : shared.streamObjects();
     }
+    // After its own attributes, before its mask's: a rebuild while the mask is read does not
+    // change what the image was made from.
+    image->fromRebuiltTable = shared.tableRebuilt();
     if (!mask) {
         attachAlphaMask(*image, shared, dict, resources);
     }

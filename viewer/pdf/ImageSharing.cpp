@@ -4,10 +4,16 @@
 
 #include "viewer/pdf/IccProfileSource.h"
 #include "viewer/pdf/ImageSource.h"
+#include "viewer/pdf/SecondHandle.h"
 
 namespace viewer::pdf {
 
-ImageSharing::ImageSharing(DocumentRef doc) : doc_(std::move(doc)) {}
+ImageSharing::ImageSharing(DocumentRef doc, std::shared_ptr<UnrepairedHandle> unrepaired)
+    : doc_(std::move(doc)), unrepaired_(std::move(unrepaired)) {}
+
+bool ImageSharing::tableRebuilt() const {
+    return pdf::tableRebuilt(doc_.get());
+}
 
 std::shared_ptr<const ColorSpaceDesc> ImageSharing::colorSpace(ColorSpaceDesc space,
                                                                bool withProfile) {
@@ -40,14 +46,14 @@ std::shared_ptr<const FilterChain> ImageSharing::filters(FilterChain chain) {
 
 const std::shared_ptr<const ImageSource>& ImageSharing::streamObjects() {
     if (!streamObjects_) {
-        streamObjects_ = makeStreamObjectSource(doc_);
+        streamObjects_ = makeStreamObjectSource(doc_, unrepaired_);
     }
     return streamObjects_;
 }
 
 const std::shared_ptr<const ImageSource>& ImageSharing::jpxObjects() {
     if (!jpxObjects_) {
-        jpxObjects_ = makeJpxSource(doc_);
+        jpxObjects_ = makeJpxSource(doc_, unrepaired_);
     }
     return jpxObjects_;
 }

@@ -12,13 +12,19 @@
 
 namespace viewer::pdf {
 
+class UnrepairedHandle;  // SecondHandle.h
+
 class ImageSharing {
   public:
-    explicit ImageSharing(DocumentRef doc);
+    // unrepaired: the document's handle for the images made before its table was rebuilt;
+    // null when it has none.
+    ImageSharing(DocumentRef doc, std::shared_ptr<UnrepairedHandle> unrepaired);
     ImageSharing(const ImageSharing&) = delete;
     ImageSharing& operator=(const ImageSharing&) = delete;
 
     const DocumentRef& doc() const { return doc_; }
+    // Whether MuPDF has rebuilt the document's table: what an image made now is made from.
+    bool tableRebuilt() const;
 
     // The shared description equal to space. withProfile: the space is an image XObject's,
     // whose ICC profile (iccObject) may be read from the document; an inline image's is not.
@@ -41,6 +47,7 @@ class ImageSharing {
     };
 
     DocumentRef doc_;
+    std::shared_ptr<UnrepairedHandle> unrepaired_;
     // Keyed without the profile: the profile follows from the rest and withProfile.
     std::map<ColorSpaceDesc, std::shared_ptr<const ColorSpaceDesc>, SpaceOrder> spaces_[2];
     std::map<FilterChain, std::shared_ptr<const FilterChain>> chains_;

@@ -10,6 +10,7 @@
 #include "viewer/pdf/MuMessages.h"
 #include "viewer/pdf/ParsedObjects.h"
 #include "viewer/pdf/PdfObjects.h"
+#include "viewer/pdf/SecondHandle.h"
 
 namespace viewer::pdf {
 
@@ -214,35 +215,56 @@ class DecodedSampleStream final : public SampleStream, public ZeroFillPosition {
     std::uint64_t firstZero_ = 0;
 };
 
+// The objects of image XObjects, each read through a handle whose table is in the state its
+// element was made from: the document's own, or its unrepaired handle for an element made
+// before the document's table was rebuilt.
+class ObjectHandles {
+  public:
+    ObjectHandles(DocumentRef doc, std::shared_ptr<UnrepairedHandle> unrepaired)
+        : doc_(std::move(doc)), unrepaired_(std::move(unrepaired)) {}
+
+    DocumentRef handleFor(const ImageElement& image) const {
+        if (unrepaired_ == nullptr || image.fromRebuiltTable || !tableRebuilt(doc_.get())) {
+            return doc_;
+        }
+        DocumentRef unrepaired = unrepaired_->get();
+        return unrepaired != nullptr ? unrepaired : doc_;
+    }
+
+  private:
+    DocumentRef doc_;
+    std::shared_ptr<UnrepairedHandle> unrepaired_;
+};
+
 // The image's dictionary is parsed to open its data and dropped again once the data are
 // open: a page of many images would otherwise hold every one of them until it is done.
 class StreamObjectSource final : public ImageSource {
   public:
-    explicit StreamObjectSource(DocumentRef doc) : doc_(std::move(doc)) {}
+    explicit StreamObjectSource(ObjectHandles handles) : handles_(std::move(handles)) {}
 
     std::unique_ptr<SampleStream> open(const ImageElement& image) const override {
         fz_stream* stream = nullptr;
         const int num = image.objectNumber;
-        ParsedForUse parsed(doc_.get(), num);
-        guarded([&](fz_context* ctx) { stream = pdf_open_stream_number(ctx, doc_.get(), num); });
+        const DocumentRef doc = handles_.handleFor(image);
+        ParsedForUse parsed(doc.get(), num);
+        guarded([&](fz_context* ctx) { stream = pdf_open_stream_number(ctx, doc.get(), num); });
         parsed.done();
-        auto samples =
-            std::make_unique<PaddedSampleStream>(stream, image.dataLength, doc_, nullptr);
+        auto samples = std::make_unique<PaddedSampleStream>(stream, image.dataLength, doc, nullptr);
         samples->prime();
         return samples;
     }
 
     std::shared_ptr<const ImageSource> rebound(DocumentRef doc) const override {
-        return std::make_shared<StreamObjectSource>(std::move(doc));
+        return std::make_shared<StreamObjectSource>(ObjectHandles(std::move(doc), nullptr));
     }
 
   private:
-    DocumentRef doc_;
+    ObjectHandles handles_;
 };
 
 class JpxSource final : public ImageSource {
   public:
-    explicit JpxSource(DocumentRef doc) : doc_(std::move(doc)) {}
+    explicit JpxSource(ObjectHandles handles) : handles_(std::move(handles)) {}
 
     // Decoded through openjpeg rather than MuPDF: MuPDF applies the file's own palette to an
     // Indexed image and premultiplies colour by alpha, and both would change the samples.
@@ -250,9 +272,9 @@ class JpxSource final : public ImageSource {
         // MuPDF passes JPXDecode through as a stream filter; the buffer is the codestream.
         fz_buffer* codestream = nullptr;
         const int num = image.objectNumber;
-        ParsedForUse parsed(doc_.get(), num);
-        guarded(
-            [&](fz_context* ctx) { codestream = pdf_load_stream_number(ctx, doc_.get(), num); });
+        const DocumentRef doc = handles_.handleFor(image);
+        ParsedForUse parsed(doc.get(), num);
+        guarded([&](fz_context* ctx) { codestream = pdf_load_stream_number(ctx, doc.get(), num); });
         parsed.done();
         std::unique_ptr<fz_buffer, void (*)(fz_buffer*)> owner(
             codestream, [](fz_buffer* b) { fz_drop_buffer(muContext(), b); });
@@ -267,11 +289,11 @@ class JpxSource final : public ImageSource {
     }
 
     std::shared_ptr<const ImageSource> rebound(DocumentRef doc) const override {
-        return std::make_shared<JpxSource>(std::move(doc));
+        return std::make_shared<JpxSource>(ObjectHandles(std::move(doc), nullptr));
     }
 
   private:
-    DocumentRef doc_;
+    ObjectHandles handles_;
 };
 
 class InlineSource final : public ImageSource {
@@ -302,12 +324,15 @@ class InlineSource final : public ImageSource {
 
 }  // namespace
 
-std::shared_ptr<const ImageSource> makeStreamObjectSource(DocumentRef doc) {
-    return std::make_shared<StreamObjectSource>(std::move(doc));
+std::shared_ptr<const ImageSource> makeStreamObjectSource(
+    DocumentRef doc, std::shared_ptr<UnrepairedHandle> unrepaired) {
+    return std::make_shared<StreamObjectSource>(
+        ObjectHandles(std::move(doc), std::move(unrepaired)));
 }
 
-std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc) {
-    return std::make_shared<JpxSource>(std::move(doc));
+std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc,
+                                                 std::shared_ptr<UnrepairedHandle> unrepaired) {
+    return std::make_shared<JpxSource>(ObjectHandles(std::move(doc), std::move(unrepaired)));
 }
 
 std::shared_ptr<const ImageSource> makeInlineSource(fz_image* image) {

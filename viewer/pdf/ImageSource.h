@@ -10,6 +10,8 @@
 
 namespace viewer::pdf {
 
+class UnrepairedHandle;  // SecondHandle.h
+
 class ImageSource {
   public:
     virtual ~ImageSource() = default;
@@ -30,12 +32,17 @@ class ZeroFillPosition {
 
 // Image XObjects whose every filter MuPDF undoes as a stream (all but JPX), each read from the
 // object its element names (objectNumber): one source serves every such image of a document.
-std::shared_ptr<const ImageSource> makeStreamObjectSource(DocumentRef doc);
+// An element made before MuPDF rebuilt doc's table is read through unrepaired once it has
+// (unless unrepaired is null or can give no handle).
+std::shared_ptr<const ImageSource> makeStreamObjectSource(
+    DocumentRef doc, std::shared_ptr<UnrepairedHandle> unrepaired);
 
-// Image XObjects holding JPEG 2000 data, named likewise: decoded whole, at most at the declared
-// size, delivered at 8 bits per component: colour as stored (never multiplied by alpha), alpha
-// dropped, and for an Indexed image the stored indices rather than the file's own palette.
-std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc);
+// Image XObjects holding JPEG 2000 data, named and reached likewise: decoded whole, at most at
+// the declared size, delivered at 8 bits per component: colour as stored (never multiplied by
+// alpha), alpha dropped, and for an Indexed image the stored indices rather than the file's own
+// palette.
+std::shared_ptr<const ImageSource> makeJpxSource(DocumentRef doc,
+                                                 std::shared_ptr<UnrepairedHandle> unrepaired);
 
 // Inline image data as MuPDF read it from the content stream (the image's compressed buffer).
 // Takes a reference to image.

@@ -93,7 +93,11 @@ struct ImageElement : Element {
     int width = 0;
     int height = 0;
     int bitsPerComponent = 0;
-    int objectNumber = 0;            // of an image XObject; 0 for inline data
+    int objectNumber = 0;  // of an image XObject; 0 for inline data
+    // Made after MuPDF rebuilt the document's cross-reference table (SecondHandle.h): its
+    // object is read through a handle whose table is rebuilt too, the others through one whose
+    // table is the file's own.
+    bool fromRebuiltTable = false;
     std::uint64_t dataLength = 0;    // ceil(width * components * bpc / 8) * height
     std::uint64_t storedLength = 0;  // the stream's /Length: bytes as stored
     // Absent for a stencil mask. Images of the same space on a page share one description,

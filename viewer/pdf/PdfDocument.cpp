@@ -12,6 +12,7 @@
 #include "viewer/pdf/PageRenderer.h"
 #include "viewer/pdf/ParsedObjects.h"
 #include "viewer/pdf/PdfObjects.h"
+#include "viewer/pdf/SecondHandle.h"
 
 namespace viewer::pdf {
 
@@ -23,8 +24,13 @@ std::string fileName(const std::string& path) {
 
 class MuPdfDocument final : public PdfDocument {
   public:
-    MuPdfDocument(DocumentRef doc, int fd, std::string path, std::vector<PdfObjectRef> pages)
-        : doc_(std::move(doc)), fd_(fd), path_(std::move(path)), pages_(std::move(pages)) {}
+    MuPdfDocument(DocumentRef doc, int fd, const std::string& password, std::string path,
+                  std::vector<PdfObjectRef> pages)
+        : doc_(std::move(doc)),
+          fd_(fd),
+          unrepaired_(std::make_shared<UnrepairedHandle>(fd, password)),
+          path_(std::move(path)),
+          pages_(std::move(pages)) {}
 
     const std::string& path() const override { return path_; }
     int descriptor() const override { return fd_; }
@@ -54,7 +60,7 @@ class MuPdfDocument final : public PdfDocument {
     }
 
     std::unique_ptr<PageContent> loadContent(int pageIndex) const override {
-        return walkPageContent(doc_, pageObject(pageIndex));
+        return walkPageContent(doc_, unrepaired_, pageObject(pageIndex));
     }
 
     RgbRaster renderPage(int pageIndex, const Matrix& toPixels, int width,
@@ -87,6 +93,7 @@ class MuPdfDocument final : public PdfDocument {
 
     DocumentRef doc_;
     int fd_;  // the stream's, which the document holds
+    std::shared_ptr<UnrepairedHandle> unrepaired_;
     std::string path_;
     std::vector<PdfObjectRef> pages_;  // declared after doc_: dropped before the document
     ParsedObjects parsed_;
@@ -131,7 +138,7 @@ std::unique_ptr<PdfDocument> PdfDocument::open(const std::string& path,
     if (pages.empty()) {
         throw PdfError("The file " + shown + " has no pages.");
     }
-    return std::make_unique<MuPdfDocument>(std::move(doc), fd, path, std::move(pages));
+    return std::make_unique<MuPdfDocument>(std::move(doc), fd, password, path, std::move(pages));
 }
 
 }  // namespace viewer::pdf

@@ -1,0 +1,61 @@
+#include "viewer/pdf/SecondHandle.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "viewer/pdf/DecodeLimits.h"
+#include "viewer/pdf/PdfDocument.h"
+
+namespace viewer::pdf {
+
+bool tableRebuilt(const pdf_document* doc) {
+    return doc->repair_attempted != 0;
+}
+
+DocumentRef openSecondHandle(int fd, DescriptorOwnership ownership, const std::string& password) {
+    pdf_document* raw = nullptr;
+    guarded([&](fz_context* ctx) { raw = openPdfOnDescriptor(ctx, fd, ownership); });
+    DocumentRef doc = adoptDocument(raw);
+    const bool locked = guardedValue<int>([&](fz_context* ctx) {
+        return pdf_needs_password(ctx, doc.get()) &&
+               !pdf_authenticate_password(ctx, doc.get(), password.c_str());
+    });
+    if (locked) {
+        throw PdfError("the password no longer opens the document");
+    }
+    return doc;
+}
+
+UnrepairedHandle::UnrepairedHandle(int fd, std::string password)
+    : fd_(fd), password_(std::move(password)) {}
+
+DocumentRef UnrepairedHandle::get() {
+    if (doc_ != nullptr && tableRebuilt(doc_.get())) {
+        doc_.reset();  // streams opened on it hold it for as long as they need it
+    }
+    if (doc_ != nullptr || fd_ < 0 || unavailable_) {
+        return doc_;
+    }
+    // A descriptor of its own, which the handle closes: the first one's may close first.
+    const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        return nullptr;
+    }
+    try {
+        DocumentRef opened = openSecondHandle(own, DescriptorOwnership::Owned, password_);
+        if (!tableRebuilt(opened.get())) {
+            doc_ = std::move(opened);
+        }
+    } catch (const PdfLimitError&) {
+        throw;  // the element is refused as any other read past the budget
+    } catch (const PdfError&) {
+        // The first handle reads the element as it can.
+    }
+    // What failed once fails again: it is not tried for every image.
+    unavailable_ = doc_ == nullptr;
+    return doc_;
+}
+
+}  // namespace viewer::pdf
