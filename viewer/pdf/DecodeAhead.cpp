@@ -111,7 +111,7 @@ DocumentRef openOwnHandle(int fd, const std::string& password) {
 
 }  // namespace
 
-struct DecodeAhead::Shared {
+struct DecodeAhead::Shared : std::enable_shared_from_this<DecodeAhead::Shared> {
     int fd = -1;  // the reader's file, our own descriptor of it; closed after the workers end
     std::string password;
     DecodeAheadOptions options;
@@ -126,6 +126,9 @@ struct DecodeAhead::Shared {
     std::uint64_t reserved = 0;  // pool bytes held by jobs running or decoded
     std::uint64_t nextOrder = 0;
     bool stop = false;
+    // The budget refused the reader while decoding ahead held some of it: nothing more is
+    // decoded ahead in this document (see giveWay).
+    bool yielded = false;
     bool noMoreWorkers = false;
     std::vector<std::thread> threads;
     int liveWorkers = 0;  // started and not ended
@@ -170,36 +173,52 @@ struct DecodeAhead::Shared {
         return nullptr;
     }
 
-    // Frees every kept buffer; false when none was kept. Not under the mutex.
-    bool freeSpares() {
-        std::lock_guard lock(mutex);
-        if (spares.empty()) {
-            return false;
+    // The budget has refused the reader: whatever decoding ahead holds of it goes back, the
+    // workers with their handles and their decoders' memory included, and nothing more is
+    // decoded ahead in this document, so that the reader has the room it would have had
+    // without workers. The jobs the reader has opened keep their decoded bytes; a worker
+    // decoding one of them stops, and the reader decodes the rest itself. False when there was
+    // nothing to give back (then or before). On the reader's thread, not under the mutex.
+    bool giveWay() {
+        std::vector<std::thread> ending;
+        {
+            std::lock_guard lock(mutex);
+            if (yielded) {
+                return false;
+            }
+            yielded = true;
+            noMoreWorkers = true;
+            const bool held = !threads.empty() || charge.bytes() > 0;
+            waiting.clear();
+            for (auto& [image, job] : jobs) {
+                drop(job);
+            }
+            jobs.clear();
+            jobBytes = 0;
+            charge.drop(spareBytes);
+            spareBytes = 0;
+            spares.clear();
+            ending.swap(threads);
+            work.notify_all();
+            if (!held) {
+                return false;
+            }
         }
-        charge.drop(spareBytes);
-        spareBytes = 0;
-        spares.clear();
+        for (std::thread& t : ending) {
+            t.join();  // a worker ends at its next chunk at the latest
+        }
         return true;
     }
 
-    // The image opened on the reader's thread. Kept buffers are only there to be reused: when
-    // the budget they hold refuses the reader, they are freed and the image opened again, so
-    // that the reader gets what it would have without decoding ahead.
-    std::unique_ptr<SampleStream> openDirectly(const ImageElement& image) {
-        const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
-        try {
-            return image.openSamples();
-        } catch (const PdfLimitError&) {
-            if (memoryRefusalsOnThisThread() == refusalsBefore || !freeSpares()) {
-                throw;
-            }
-        }
-        return image.openSamples();
-    }
+    // The image opened on the reader's thread, as it would be without decoding ahead: when
+    // the budget refuses it, or a read of it, while decoding ahead holds some of the budget,
+    // decoding ahead gives way and the image is opened, or read, again.
+    std::unique_ptr<SampleStream> openDirectly(const ImageElement& image);
 
     // Gives back the pool bytes of a job nobody reads any more. Under the mutex.
     void release(Job& job) {
-        const bool kept = job.bytes != nullptr && job.reserved && !stop && spares.size() < window();
+        const bool kept =
+            job.bytes != nullptr && job.reserved && !stop && !yielded && spares.size() < window();
         if (kept) {
             spares.push_back({std::move(job.bytes), job.size});
             spareBytes += job.size;
@@ -240,6 +259,9 @@ struct DecodeAhead::Shared {
     // Turns waiting images into jobs while the window has room, and starts workers for them.
     // Under the mutex, on the reader's thread (the elements are the reader's).
     void refill() {
+        if (yielded) {
+            return;
+        }
         while (
             !waiting.empty() && jobs.size() < window() &&
             (jobs.empty() || jobBytes + waiting.front().image->dataLength <= options.poolBytes)) {
@@ -326,10 +348,10 @@ struct DecodeAhead::Shared {
             {
                 std::unique_lock lock(mutex);
                 work.wait(lock, [&] {
-                    return stop ||
+                    return stop || yielded ||
                            (!queue.empty() && reserved + queue.front()->size <= options.poolBytes);
                 });
-                if (stop || crowding()) {
+                if (stop || yielded || crowding()) {
                     return;  // a worker that ends gives its handle's memory back
                 }
                 job = queue.front();
@@ -419,7 +441,7 @@ struct DecodeAhead::Shared {
             done += n;
             job.ready = done;
             job.redo = failed || refused();
-            ended = job.redo || job.abandoned || stop;
+            ended = job.redo || job.abandoned || stop || yielded;
             progress.notify_all();
         }
         std::lock_guard lock(mutex);
@@ -432,6 +454,20 @@ struct DecodeAhead::Shared {
 };
 
 namespace {
+
+// Reads and forgets the first n bytes of a stream just opened.
+void passOver(SampleStream& samples, std::uint64_t n) {
+    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min(kChunk, n)));
+    for (std::uint64_t passed = 0; passed < n;) {
+        const auto step =
+            static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), n - passed));
+        const std::size_t got = samples.read(scratch.data(), step);
+        if (got == 0) {
+            return;
+        }
+        passed += got;
+    }
+}
 
 // The samples of one image as a worker decodes them; read directly instead from where the
 // worker could not go on as the reader's own thread would have.
@@ -496,12 +532,7 @@ class AheadSampleStream final : public SampleStream {
     // Opens the samples on this thread and passes over what was already delivered.
     void readDirectly() {
         direct_ = shared_->openDirectly(image_);
-        std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min(kChunk, at_)));
-        for (std::uint64_t skipped = 0; skipped < at_;) {
-            const auto n =
-                static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), at_ - skipped));
-            skipped += direct_->read(scratch.data(), n);
-        }
+        passOver(*direct_, at_);
     }
 
     std::shared_ptr<DecodeAhead::Shared> shared_;
@@ -511,7 +542,76 @@ class AheadSampleStream final : public SampleStream {
     std::unique_ptr<SampleStream> direct_;
 };
 
+// An image read on the reader's thread while decoding ahead may hold some of the budget. A
+// read the budget refuses, whether it fails or delivers zeros for the rest, is read again
+// once decoding ahead has given way: from the start of a new stream, up to where it was.
+class YieldingSampleStream final : public SampleStream {
+  public:
+    YieldingSampleStream(std::shared_ptr<DecodeAhead::Shared> shared,
+                         std::unique_ptr<SampleStream> samples, const ImageElement& image)
+        : shared_(std::move(shared)), samples_(std::move(samples)), image_(image) {}
+
+    std::size_t read(std::uint8_t* buffer, std::size_t n) override {
+        const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
+        const bool damagedBefore = !samples_->damage().empty();
+        std::size_t got = 0;
+        try {
+            got = samples_->read(buffer, n);
+        } catch (const PdfLimitError&) {
+            if (memoryRefusalsOnThisThread() == refusalsBefore || !shared_->giveWay()) {
+                throw;
+            }
+            return readAgain(buffer, n);
+        }
+        if (memoryRefusalsOnThisThread() != refusalsBefore && !damagedBefore &&
+            !samples_->damage().empty() && shared_->giveWay()) {
+            return readAgain(buffer, n);
+        }
+        at_ += got;
+        return got;
+    }
+
+    std::string damage() const override { return samples_->damage(); }
+
+  private:
+    std::size_t readAgain(std::uint8_t* buffer, std::size_t n) {
+        samples_.reset();  // its decoder's memory first
+        samples_ = image_.openSamples();
+        passOver(*samples_, at_);
+        const std::size_t got = samples_->read(buffer, n);
+        at_ += got;
+        return got;
+    }
+
+    std::shared_ptr<DecodeAhead::Shared> shared_;
+    std::unique_ptr<SampleStream> samples_;
+    const ImageElement& image_;
+    std::uint64_t at_ = 0;  // bytes delivered
+};
+
 }  // namespace
+
+std::unique_ptr<SampleStream> DecodeAhead::Shared::openDirectly(const ImageElement& image) {
+    const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
+    std::unique_ptr<SampleStream> samples;
+    try {
+        samples = image.openSamples();
+    } catch (const PdfLimitError&) {
+        if (memoryRefusalsOnThisThread() == refusalsBefore || !giveWay()) {
+            throw;
+        }
+        return image.openSamples();
+    }
+    bool mayYield = false;
+    {
+        std::lock_guard lock(mutex);
+        mayYield = !yielded && !(noMoreWorkers && threads.empty());
+    }
+    if (!mayYield) {
+        return samples;
+    }
+    return std::make_unique<YieldingSampleStream>(shared_from_this(), std::move(samples), image);
+}
 
 DecodeAhead::DecodeAhead(const PdfDocument& document, const std::string& password,
                          DecodeAheadOptions options)
