@@ -19,14 +19,6 @@ void ProblemLog::endCommand() {
     }
 }
 
-void ProblemLog::filePlaced() {
-    std::vector<ProblemRecord> written;
-    written.swap(held_);
-    for (const ProblemRecord& problem : written) {
-        add(problem);
-    }
-}
-
 namespace {
 
 // The page or image a problem is about, packed into one key (the page a positive int, the
@@ -93,6 +85,22 @@ void ProblemLog::add(const ProblemRecord& problem) {
     }
     if (sink_) {
         sink_(problem);
+    }
+}
+
+void ProblemLog::filePlaced() {
+    std::vector<ProblemRecord> written;
+    written.swap(held_);
+    // Told together, so only the gravest of an image's problems: nothing told needs undoing.
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        const std::optional<std::uint64_t> key = placeKey(*it);
+        const bool graverLater =
+            key && std::any_of(it + 1, written.end(), [&](const auto& p) {
+                return placeKey(p) == key && gravity(p.kind) > gravity(it->kind);
+            });
+        if (!graverLater) {
+            add(*it);
+        }
     }
 }
 
