@@ -111,7 +111,7 @@ DocumentRef openOwnHandle(int fd, const std::string& password) {
 
 }  // namespace
 
-struct DecodeAhead::Shared : std::enable_shared_from_this<DecodeAhead::Shared> {
+struct DecodeAhead::Shared {
     int fd = -1;  // the reader's file, our own descriptor of it; closed after the workers end
     std::string password;
     DecodeAheadOptions options;
@@ -210,10 +210,21 @@ struct DecodeAhead::Shared : std::enable_shared_from_this<DecodeAhead::Shared> {
         return true;
     }
 
-    // The image opened on the reader's thread, as it would be without decoding ahead: when
-    // the budget refuses it, or a read of it, while decoding ahead holds some of the budget,
-    // decoding ahead gives way and the image is opened, or read, again.
-    std::unique_ptr<SampleStream> openDirectly(const ImageElement& image);
+    // The image opened on the reader's thread, as it would be without decoding ahead: when the
+    // budget refuses it while decoding ahead holds some of the budget, decoding ahead gives way
+    // and the image is opened again. That holds for an image a worker stopped decoding part
+    // way too: the reader opens it then, in the middle of its own reading.
+    std::unique_ptr<SampleStream> openDirectly(const ImageElement& image) {
+        const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
+        try {
+            return image.openSamples();
+        } catch (const PdfLimitError&) {
+            if (memoryRefusalsOnThisThread() == refusalsBefore || !giveWay()) {
+                throw;
+            }
+        }
+        return image.openSamples();
+    }
 
     // Gives back the pool bytes of a job nobody reads any more. Under the mutex.
     void release(Job& job) {
@@ -455,20 +466,6 @@ struct DecodeAhead::Shared : std::enable_shared_from_this<DecodeAhead::Shared> {
 
 namespace {
 
-// Reads and forgets the first n bytes of a stream just opened.
-void passOver(SampleStream& samples, std::uint64_t n) {
-    std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min(kChunk, n)));
-    for (std::uint64_t passed = 0; passed < n;) {
-        const auto step =
-            static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), n - passed));
-        const std::size_t got = samples.read(scratch.data(), step);
-        if (got == 0) {
-            return;
-        }
-        passed += got;
-    }
-}
-
 // The samples of one image as a worker decodes them; read directly instead from where the
 // worker could not go on as the reader's own thread would have.
 class AheadSampleStream final : public SampleStream {
@@ -532,7 +529,12 @@ class AheadSampleStream final : public SampleStream {
     // Opens the samples on this thread and passes over what was already delivered.
     void readDirectly() {
         direct_ = shared_->openDirectly(image_);
-        passOver(*direct_, at_);
+        std::vector<std::uint8_t> scratch(static_cast<std::size_t>(std::min(kChunk, at_)));
+        for (std::uint64_t skipped = 0; skipped < at_;) {
+            const auto n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(scratch.size(), at_ - skipped));
+            skipped += direct_->read(scratch.data(), n);
+        }
     }
 
     std::shared_ptr<DecodeAhead::Shared> shared_;
@@ -542,76 +544,7 @@ class AheadSampleStream final : public SampleStream {
     std::unique_ptr<SampleStream> direct_;
 };
 
-// An image read on the reader's thread while decoding ahead may hold some of the budget. A
-// read the budget refuses, whether it fails or delivers zeros for the rest, is read again
-// once decoding ahead has given way: from the start of a new stream, up to where it was.
-class YieldingSampleStream final : public SampleStream {
-  public:
-    YieldingSampleStream(std::shared_ptr<DecodeAhead::Shared> shared,
-                         std::unique_ptr<SampleStream> samples, const ImageElement& image)
-        : shared_(std::move(shared)), samples_(std::move(samples)), image_(image) {}
-
-    std::size_t read(std::uint8_t* buffer, std::size_t n) override {
-        const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
-        const bool damagedBefore = !samples_->damage().empty();
-        std::size_t got = 0;
-        try {
-            got = samples_->read(buffer, n);
-        } catch (const PdfLimitError&) {
-            if (memoryRefusalsOnThisThread() == refusalsBefore || !shared_->giveWay()) {
-                throw;
-            }
-            return readAgain(buffer, n);
-        }
-        if (memoryRefusalsOnThisThread() != refusalsBefore && !damagedBefore &&
-            !samples_->damage().empty() && shared_->giveWay()) {
-            return readAgain(buffer, n);
-        }
-        at_ += got;
-        return got;
-    }
-
-    std::string damage() const override { return samples_->damage(); }
-
-  private:
-    std::size_t readAgain(std::uint8_t* buffer, std::size_t n) {
-        samples_.reset();  // its decoder's memory first
-        samples_ = image_.openSamples();
-        passOver(*samples_, at_);
-        const std::size_t got = samples_->read(buffer, n);
-        at_ += got;
-        return got;
-    }
-
-    std::shared_ptr<DecodeAhead::Shared> shared_;
-    std::unique_ptr<SampleStream> samples_;
-    const ImageElement& image_;
-    std::uint64_t at_ = 0;  // bytes delivered
-};
-
 }  // namespace
-
-std::unique_ptr<SampleStream> DecodeAhead::Shared::openDirectly(const ImageElement& image) {
-    const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
-    std::unique_ptr<SampleStream> samples;
-    try {
-        samples = image.openSamples();
-    } catch (const PdfLimitError&) {
-        if (memoryRefusalsOnThisThread() == refusalsBefore || !giveWay()) {
-            throw;
-        }
-        return image.openSamples();
-    }
-    bool mayYield = false;
-    {
-        std::lock_guard lock(mutex);
-        mayYield = !yielded && !(noMoreWorkers && threads.empty());
-    }
-    if (!mayYield) {
-        return samples;
-    }
-    return std::make_unique<YieldingSampleStream>(shared_from_this(), std::move(samples), image);
-}
 
 DecodeAhead::DecodeAhead(const PdfDocument& document, const std::string& password,
                          DecodeAheadOptions options)
