@@ -53,8 +53,8 @@ class ProblemLog {
 
     int depth_ = 0;
     bool holding_ = false;
-    std::vector<ProblemRecord>
-        held_;  // damage and notes of an image whose file is not yet in place
+    // Damage and notes of an image whose file is not yet in place.
+    std::vector<ProblemRecord> held_;
     std::vector<ProblemRecord> problems_;
     // Where the problem of each page or image whose place is known stands in problems_, so
     // that a repeat is found without a search.
