@@ -212,8 +212,8 @@ struct DecodeAhead::Shared {
 
     // The image opened on the reader's thread, as it would be without decoding ahead: when the
     // budget refuses it while decoding ahead holds some of the budget, decoding ahead gives way
-    // and the image is opened again. That holds for an image a worker stopped decoding part
-    // way too: the reader opens it then, in the middle of its own reading.
+    // and the image is opened again. That holds for an image a worker stopped decoding before
+    // its end too: the reader opens it then, in the middle of its own reading.
     std::unique_ptr<SampleStream> openDirectly(const ImageElement& image) {
         const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
         try {
