@@ -16,6 +16,22 @@
 
 namespace {
 
+std::function<void()>& PlacedFileObserver() {
+    static std::function<void()> observer;
+    return observer;
+}
+
+// The file is in place whatever the observer does: its failure is not the file's.
+void announcePlaced() noexcept {
+    try {
+        if (PlacedFileObserver()) {
+            PlacedFileObserver()();
+        }
+    } catch (...) {
+        // What the observer would have done with the news is lost, not the file.
+    }
+}
+
 // Longest name of one folder entry.
 constexpr std::size_t kNameMax = NAME_MAX;
 constexpr int kNameAttempts = 100;
@@ -92,6 +108,10 @@ std::string temporaryStem(const std::string& path) {
 }
 
 }  // namespace
+
+void SetPlacedFileObserver(std::function<void()> observer) {
+    PlacedFileObserver() = std::move(observer);
+}
 
 CTemporaryFile::CTemporaryFile(bool countsAsOutput) : countsAsOutput_(countsAsOutput) {}
 
@@ -204,6 +224,9 @@ void CTemporaryFile::CloseIntoPlace() {
             if (linkError != 0) {
                 throwLastError(linkError);
             }
+            if (countsAsOutput_) {
+                announcePlaced();
+            }
             return;
         }
         if (linkError != EEXIST) {
@@ -231,6 +254,9 @@ void CTemporaryFile::CloseIntoPlace() {
     }
     pendingSlot_ = -1;
     temporaryPath_.clear();
+    if (countsAsOutput_) {
+        announcePlaced();
+    }
 }
 
 void CTemporaryFile::Discard() noexcept {

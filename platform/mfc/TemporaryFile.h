@@ -13,10 +13,16 @@
 // Destroying the object before CloseIntoPlace (a file error, a host error) removes the file.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/mfc/File.h"
 #include "platform/mfc/MfcExport.h"
+
+// Told each time a file that counts as output has been closed into place, on the thread that
+// closed it, as the shell announces what changed: the host application learns from it that a
+// file it was asked for now exists. Null to stop.
+MFC_API void SetPlacedFileObserver(std::function<void()> observer);
 
 class MFC_API CTemporaryFile : public CFile {
   public:

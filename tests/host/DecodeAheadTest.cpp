@@ -338,6 +338,39 @@ TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
     expectSameReading(ahead, direct);
 }
 
+// Images decoded ahead and not yet read hold the budget too: when the reader's own decoding
+// is refused, decoding ahead gives it all back. Page 1's JPEG 2000 image, larger than the pool,
+// is the reader's to decode; the four images after it are decoded ahead before it is opened.
+TEST(DecodeAhead, ImagesDecodedAheadGiveWayToTheReadersOwnDecoding) {
+    TempDir dir;
+    const auto pdf = dir.file("doc.pdf");
+    PdfBuilder builder;
+    std::vector<std::string> images{builder.addImage(noise(800, 600, 3, Encoding::JPX))};
+    for (int i = 0; i < 4; ++i) {
+        images.push_back(builder.addImage(noise(300, 300 + i, 3, Encoding::Flate)));
+    }
+    builder.addPage(drawAll(5), testsupport::resources(named(images)));
+    builder.save(pdf);
+    constexpr std::uint64_t kPool = 1100 * 1024;  // the four's 1.08 MB; not the 1.44 MB
+    const Reading reading{1 << 16, 0, false, true};
+    // The least budget, to 64 KiB, under which the reader alone decodes everything.
+    std::uint64_t refused = 1 * kMiB;
+    std::uint64_t enough = 64 * kMiB;
+    ASSERT_TRUE(readDocument(pdf, 0, kPool, reading, enough).problems.empty());
+    while (enough - refused > 64 * 1024) {
+        const std::uint64_t middle = (refused + enough) / 2;
+        (readDocument(pdf, 0, kPool, reading, middle).problems.empty() ? enough : refused) = middle;
+    }
+    // Room for what the workers' own handles of the document hold, not for the four images.
+    const std::uint64_t budget = enough + 640 * 1024;
+    const Outcome direct = readDocument(pdf, 0, kPool, reading, budget);
+    EXPECT_TRUE(direct.problems.empty());
+    for (int workers : {1, 4}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        expectSameReading(readDocument(pdf, workers, kPool, reading, budget), direct);
+    }
+}
+
 // A worker the memory budget refuses the charge of an image's buffer ends and leaves the image
 // to the reader; the other workers, asleep for want of work, see it queued again. Page 1 fills
 // the window, so page 2's large image is queued only once page 1 is read, to idle workers.

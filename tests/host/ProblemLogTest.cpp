@@ -57,4 +57,40 @@ TEST(ProblemLog, OnePerImageAndASkipAfterDamageIsToldAgain) {
     log.endCommand();
 }
 
+// A front end that writes files hears of damage and notes only once the image's file is in
+// place: an image skipped after its mask was found damaged is told once, as skipped; damage
+// of an image whose file never came (a failed save, the command's end) is not told at all.
+TEST(ProblemLog, HeldDamageIsToldOnceItsFileIsInPlace) {
+    ProblemLog log;
+    log.holdUntilPlaced(true);
+    std::vector<std::string> told;
+    log.setSink([&](const ProblemRecord& p) { told.push_back(p.reason); });
+
+    log.beginCommand();
+    log.record(image(1, 1, Kind::Damaged, "mask refused"));
+    log.record(image(1, 1, Kind::Skipped, "image refused"));  // nothing held is told
+    log.record(image(1, 2, Kind::Noted, "profile unusable"));
+    log.record(image(1, 2, Kind::Damaged, "short"));
+    log.record(image(1, 2, Kind::Damaged, "short, read again"));
+    EXPECT_EQ(told, (std::vector<std::string>{"image refused"}));
+    log.filePlaced();  // image 2's file: its gravest problem, once
+    log.filePlaced();  // a file with nothing held tells nothing
+    log.record(image(0, 0, Kind::Damaged, "somewhere"));
+    log.record(image(0, 0, Kind::Skipped, "somewhere, skipped"));
+    log.record(ProblemRecord{Subject::Page, 2, 0, Kind::Skipped, "the page"});
+    log.record(image(3, 1, Kind::Damaged, "never placed"));
+    log.endCommand();
+    EXPECT_EQ(told, (std::vector<std::string>{"image refused", "short", "somewhere, skipped",
+                                              "the page"}));
+    EXPECT_EQ(log.count(Subject::Image, Kind::Skipped), 2);
+    EXPECT_EQ(log.count(Subject::Image, Kind::Damaged), 1);
+    EXPECT_EQ(log.count(Subject::Image, Kind::Noted), 0);
+
+    // What was held when a command ended is not told by the next one's first file.
+    log.beginCommand();
+    log.filePlaced();
+    log.endCommand();
+    EXPECT_TRUE(log.problems().empty());
+}
+
 }  // namespace

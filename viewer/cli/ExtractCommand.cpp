@@ -178,6 +178,8 @@ int runExtract(const ExtractOptions& o, const Options& global) {
         app.setProgressSink(
             [&](const ProgressRecord& p) { reporter.update(p, app.lastAcquiredPage() + 1); });
     }
+    // Each image is told once, as what became of it: damage only once its file is in place.
+    app.holdProblemsUntilFilesArePlaced();
     app.setProblemSink([&](const ProblemRecord& problem) {
         reporter.finish();
         if (!o.quiet) {

@@ -174,6 +174,7 @@ int runView(const std::vector<std::string>& arguments, const Options& options) {
     });
     // Warnings have no terminal to go to here: a command that skipped or damaged images says so
     // in a message box once it has ended.
+    app.holdProblemsUntilFilesArePlaced();
     app.setCommandProblemsSink([&app](const ProblemLog& log) {
         MessageBoxA(app.mainWindow(), problemMessage(log).c_str(), "Orlenta",
                     MB_OK | MB_ICONWARNING);

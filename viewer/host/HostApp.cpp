@@ -11,6 +11,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/mfc/TemporaryFile.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/WinGdi.h"
 #include "platform/win/WinUser.h"
@@ -55,6 +56,18 @@ HostApp::HostApp(const HostConfig& config) : config_(config) {
     buildTables();
     buildMenubar();
     menuBarWindow_ = std::make_unique<HostMenuBar>(*this, mainWindow_.handle());
+}
+
+HostApp::~HostApp() {
+    if (observingPlacedFiles_) {
+        SetPlacedFileObserver(nullptr);
+    }
+}
+
+void HostApp::holdProblemsUntilFilesArePlaced() {
+    problems_.holdUntilPlaced(true);
+    SetPlacedFileObserver([this] { problems_.filePlaced(); });
+    observingPlacedFiles_ = true;
 }
 
 void HostApp::syncMenuBar() {

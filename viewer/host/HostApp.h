@@ -52,6 +52,9 @@ class HostApp {
     static HostApp& instance();  // raises when no host has been started
     static void shutdown();
     static bool exists();
+    ~HostApp();
+    HostApp(const HostApp&) = delete;
+    HostApp& operator=(const HostApp&) = delete;
 
     const HostConfig& config() const { return config_; }
     HWND mainWindow() const { return mainWindow_.handle(); }
@@ -113,6 +116,9 @@ class HostApp {
     void setProblemSink(std::function<void(const ProblemRecord&)> sink) {
         problems_.setSink(std::move(sink));
     }
+    // For a front end that writes an image's file as it reads the image: damage and notes are
+    // told once the image's file is in place, and not at all when it never is.
+    void holdProblemsUntilFilesArePlaced();
     void imageProblem(const pdf::Element* image, ProblemRecord::Kind kind,
                       const std::string& reason);
     void pageProblem(int pageIndex, const std::string& reason);
@@ -193,6 +199,7 @@ class HostApp {
     std::vector<AlertRecord> alerts_;
     std::function<void(const AlertRecord&)> alertSink_;
     ProblemLog problems_;
+    bool observingPlacedFiles_ = false;
     std::function<void(const ProblemLog&)> commandProblemsSink_;
     bool countingDrawnImages_ = false;
     bool formsEntered_ = false;

@@ -9,12 +9,13 @@ void ProblemLog::beginCommand() {
     if (depth_++ == 0) {
         problems_.clear();
         known_.clear();
+        held_.clear();
     }
 }
 
 void ProblemLog::endCommand() {
-    if (depth_ > 0) {
-        --depth_;
+    if (depth_ > 0 && --depth_ == 0) {
+        held_.clear();  // no file came of them
     }
 }
 
@@ -49,6 +50,20 @@ void ProblemLog::record(const ProblemRecord& problem) {
     if (!recording()) {
         return;
     }
+    if (holding_ && problem.subject == ProblemRecord::Subject::Image) {
+        if (problem.kind != ProblemRecord::Kind::Skipped) {
+            held_.push_back(problem);
+            return;
+        }
+        // Whatever was held for the image told of a file that will not be there. An image whose
+        // place is unknown is taken for the one held without a place.
+        const std::optional<std::uint64_t> key = placeKey(problem);
+        std::erase_if(held_, [&](const ProblemRecord& p) { return placeKey(p) == key; });
+    }
+    add(problem);
+}
+
+void ProblemLog::add(const ProblemRecord& problem) {
     const std::optional<std::uint64_t> key = placeKey(problem);
     auto same = key ? known_.find(*key) : known_.end();
     if (same != known_.end()) {
@@ -70,6 +85,22 @@ void ProblemLog::record(const ProblemRecord& problem) {
     }
     if (sink_) {
         sink_(problem);
+    }
+}
+
+void ProblemLog::filePlaced() {
+    std::vector<ProblemRecord> written;
+    written.swap(held_);
+    // Told together, so only the gravest of an image's problems: nothing told needs undoing.
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        const std::optional<std::uint64_t> key = placeKey(*it);
+        const bool graverLater =
+            key && std::any_of(it + 1, written.end(), [&](const auto& p) {
+                return placeKey(p) == key && gravity(p.kind) > gravity(it->kind);
+            });
+        if (!graverLater) {
+            add(*it);
+        }
     }
 }
 

@@ -37,12 +37,24 @@ class ProblemLog {
     // written as the earlier report said after all.
     void record(const ProblemRecord& problem);
 
+    // Damage and notes tell of a file written. Once a front end that writes files turns this
+    // on, an image's damage and notes wait until the next file is put in place (filePlaced),
+    // and are recorded then; an image skipped meanwhile, or a command that ends first, drops
+    // them: that image was not written after all, and is told once, as what it was.
+    void holdUntilPlaced(bool on) { holding_ = on; }
+    void filePlaced();
+
     const std::vector<ProblemRecord>& problems() const { return problems_; }
     int count(ProblemRecord::Subject subject, ProblemRecord::Kind kind) const;
     void setSink(std::function<void(const ProblemRecord&)> sink) { sink_ = std::move(sink); }
 
   private:
+    void add(const ProblemRecord& problem);
+
     int depth_ = 0;
+    bool holding_ = false;
+    // Damage and notes of an image whose file is not yet in place.
+    std::vector<ProblemRecord> held_;
     std::vector<ProblemRecord> problems_;
     // Where the problem of each page or image whose place is known stands in problems_, so
     // that a repeat is found without a search.

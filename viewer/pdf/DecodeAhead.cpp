@@ -109,6 +109,9 @@ struct DecodeAhead::Shared {
     std::uint64_t reserved = 0;  // pool bytes held by jobs running or decoded
     std::uint64_t nextOrder = 0;
     bool stop = false;
+    // The budget refused the reader while decoding ahead held some of it: nothing more is
+    // decoded ahead in this document (see giveWay).
+    bool yielded = false;
     bool noMoreWorkers = false;
     std::vector<std::thread> threads;
     int liveWorkers = 0;  // started and not ended
@@ -153,27 +156,53 @@ struct DecodeAhead::Shared {
         return nullptr;
     }
 
-    // Frees every kept buffer; false when none was kept. Not under the mutex.
-    bool freeSpares() {
-        std::lock_guard lock(mutex);
-        if (spares.empty()) {
-            return false;
+    // The budget has refused the reader: whatever decoding ahead holds of it goes back, the
+    // workers with their handles and their decoders' memory included, and nothing more is
+    // decoded ahead in this document, so that the reader has the room it would have had
+    // without workers. The jobs the reader has opened keep their decoded bytes; a worker
+    // decoding one of them stops, and the reader decodes the rest itself. False when there was
+    // nothing to give back (then or before). On the reader's thread, not under the mutex.
+    bool giveWay() {
+        std::vector<std::thread> ending;
+        {
+            std::lock_guard lock(mutex);
+            if (yielded) {
+                return false;
+            }
+            yielded = true;
+            noMoreWorkers = true;
+            const bool held = !threads.empty() || charge.bytes() > 0;
+            waiting.clear();
+            for (auto& [image, job] : jobs) {
+                drop(job);
+            }
+            jobs.clear();
+            jobBytes = 0;
+            charge.drop(spareBytes);
+            spareBytes = 0;
+            spares.clear();
+            ending.swap(threads);
+            work.notify_all();
+            if (!held) {
+                return false;
+            }
         }
-        charge.drop(spareBytes);
-        spareBytes = 0;
-        spares.clear();
+        for (std::thread& t : ending) {
+            t.join();  // a worker ends at its next chunk at the latest
+        }
         return true;
     }
 
-    // The image opened on the reader's thread. Kept buffers are only there to be reused: when
-    // the budget they hold refuses the reader, they are freed and the image opened again, so
-    // that the reader gets what it would have without decoding ahead.
+    // The image opened on the reader's thread, as it would be without decoding ahead: when the
+    // budget refuses it while decoding ahead holds some of the budget, decoding ahead gives way
+    // and the image is opened again. That holds for an image a worker stopped decoding before
+    // its end too: the reader opens it then, in the middle of its own reading.
     std::unique_ptr<SampleStream> openDirectly(const ImageElement& image) {
         const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
         try {
             return image.openSamples();
         } catch (const PdfLimitError&) {
-            if (memoryRefusalsOnThisThread() == refusalsBefore || !freeSpares()) {
+            if (memoryRefusalsOnThisThread() == refusalsBefore || !giveWay()) {
                 throw;
             }
         }
@@ -182,7 +211,8 @@ struct DecodeAhead::Shared {
 
     // Gives back the pool bytes of a job nobody reads any more. Under the mutex.
     void release(Job& job) {
-        const bool kept = job.bytes != nullptr && job.reserved && !stop && spares.size() < window();
+        const bool kept =
+            job.bytes != nullptr && job.reserved && !stop && !yielded && spares.size() < window();
         if (kept) {
             spares.push_back({std::move(job.bytes), job.size});
             spareBytes += job.size;
@@ -223,6 +253,9 @@ struct DecodeAhead::Shared {
     // Turns waiting images into jobs while the window has room, and starts workers for them.
     // Under the mutex, on the reader's thread (the elements are the reader's).
     void refill() {
+        if (yielded) {
+            return;
+        }
         while (
             !waiting.empty() && jobs.size() < window() &&
             (jobs.empty() || jobBytes + waiting.front().image->dataLength <= options.poolBytes)) {
@@ -311,10 +344,10 @@ struct DecodeAhead::Shared {
             {
                 std::unique_lock lock(mutex);
                 work.wait(lock, [&] {
-                    return stop ||
+                    return stop || yielded ||
                            (!queue.empty() && reserved + queue.front()->size <= options.poolBytes);
                 });
-                if (stop || crowding()) {
+                if (stop || yielded || crowding()) {
                     return;  // a worker that ends gives its handle's memory back
                 }
                 job = queue.front();
@@ -406,7 +439,7 @@ struct DecodeAhead::Shared {
             done += n;
             job.ready = done;
             job.redo = failed || refused();
-            ended = job.redo || job.abandoned || stop;
+            ended = job.redo || job.abandoned || stop || yielded;
             progress.notify_all();
         }
         std::lock_guard lock(mutex);

@@ -8,7 +8,9 @@
 // as the reader's own thread would (its handle failed, the memory budget refused it) is done
 // again on the reader's thread. Decoded samples stay within the pool's cap: a worker waits for
 // room, and an image larger than the cap is never decoded ahead. What MuPDF holds for the
-// workers counts against the memory budget of DecodeLimits; they end past half of it.
+// workers counts against the memory budget of DecodeLimits; they end past half of it. When
+// the budget refuses the reader itself in opening an image, decoding ahead gives back all it
+// holds and stops for the rest of the document, and the reader tries again.
 #pragma once
 
 #include <cstdint>
