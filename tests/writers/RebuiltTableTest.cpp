@@ -16,6 +16,7 @@
 #include "plugin/images/PageImage.h"
 #include "plugin/writers/TiffWriter.h"
 #include "sdk/HostCalls.h"
+#include "tests/support/IccFixtures.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
 #include "tests/support/Subprocess.h"
@@ -264,6 +265,55 @@ TEST_P(RebuiltTableRead, AnImageReadsAsTheTableItWasMadeFrom) {
     page = acquire();
     EXPECT_EQ(written(page), lastRead);
     EXPECT_EQ(written(page), lastRead);
+}
+
+// An image's profile is read when a writer first asks for it, which may be after the table is
+// rebuilt: the rebuilt table loses B's profile (the object after A's endless one), and B, made
+// before the rebuild, must still carry it, as a host that never rebuilds writes it.
+TEST(RebuiltTableProfile, AProfileFirstAskedForAfterTheRebuildIsTheOneItsImageWasMadeWith) {
+    testsupport::PdfBuilder pdf;
+    const std::string length = pdf.add(std::to_string(kProfileBytes));
+    const std::string profile =
+        pdf.addStream("<< /N 3 /Alternate /DeviceRGB >>", std::string(kProfileBytes, 'x'));
+    const std::string grayProfile = pdf.addStream(
+        "<< /N 1 >>", testsupport::iccProfileBytes(testsupport::IccFixture::LinearGray));
+    ImageSpec gray = grayImage({0, 40, 80, 120, 160, 200, 240, 255});
+    gray.colorSpace = "[/ICCBased " + grayProfile + "]";
+    const std::string b = pdf.addImage(gray);
+    const std::string a = pdf.addImage(rgbImage(profile));
+    pdf.addPage("q 4 0 0 2 0 0 cm /A Do Q q 4 0 0 2 10 0 cm /B Do Q",
+                testsupport::resources({{"A", a}, {"B", b}}));
+    Fixture f;
+    f.bytes = saved(pdf);
+    f.lostObject = objectNumber(grayProfile);
+    f.profileObject = objectNumber(profile);
+    ASSERT_NO_FATAL_FAILURE(misplaceProfileLength(f.bytes, length, true));
+    testsupport::TempDir dir;
+    const std::string path = dir.file("in.pdf").string();
+    testsupport::writeFileBytes(path, f.bytes);
+    ASSERT_NO_FATAL_FAILURE(expectRebuiltOnProfile(path, f));
+
+    const std::string unrebuilt = dir.file("unrebuilt.tif").string();
+    {
+        testsupport::RealHost host(path);
+        PageImage image;
+        ASSERT_TRUE(image.readAttributes(host.pageImages(0).at(1)));
+        ASSERT_EQ(saveAsTiff(image, unrebuilt, kSaveIccProfile), kSaveWritten);
+    }
+    EXPECT_NE(tiffinfo(unrebuilt).find("ICC Profile: <present>"), std::string::npos)
+        << tiffinfo(unrebuilt);
+
+    testsupport::RealHost host(path);
+    const std::vector<PDEElement> elements = host.pageImages(0);
+    ASSERT_EQ(elements.size(), 2u);
+    PageImage withProfile, image;
+    ASSERT_TRUE(withProfile.readAttributes(elements[0]));
+    ASSERT_TRUE(image.readAttributes(elements[1]));
+    ASSERT_EQ(saveAsTiff(withProfile, dir.file("a.tif").string(), kSaveIccProfile), kSaveWritten);
+    const std::string after = dir.file("after.tif").string();
+    ASSERT_EQ(saveAsTiff(image, after, kSaveIccProfile), kSaveWritten);
+    EXPECT_TRUE(testsupport::readFileBytes(after) == testsupport::readFileBytes(unrebuilt))
+        << tiffinfo(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, RebuiltTableRead, ::testing::Values(0, 2), [](const auto& info) {

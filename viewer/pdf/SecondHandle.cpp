@@ -58,4 +58,12 @@ DocumentRef UnrepairedHandle::get() {
     return doc_;
 }
 
+DocumentRef handleFor(const DocumentRef& doc, UnrepairedHandle* unrepaired, bool fromRebuiltTable) {
+    if (unrepaired == nullptr || fromRebuiltTable || !tableRebuilt(doc.get())) {
+        return doc;
+    }
+    DocumentRef own = unrepaired->get();
+    return own != nullptr ? own : doc;
+}
+
 }  // namespace viewer::pdf

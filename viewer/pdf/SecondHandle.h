@@ -41,4 +41,9 @@ class UnrepairedHandle {
     bool unavailable_ = false;  // a handle could not be opened, or opened rebuilt
 };
 
+// The handle to read what was made from doc's table in the state fromRebuiltTable: doc, or
+// unrepaired's handle for what was made before doc's table was rebuilt (doc when unrepaired is
+// null or gives none). Throws as UnrepairedHandle::get does.
+DocumentRef handleFor(const DocumentRef& doc, UnrepairedHandle* unrepaired, bool fromRebuiltTable);
+
 }  // namespace viewer::pdf
