@@ -16,11 +16,14 @@
 #include "plugin/images/PageImage.h"
 #include "plugin/writers/TiffWriter.h"
 #include "sdk/HostCalls.h"
+#include "sdk/HostException.h"
 #include "tests/support/IccFixtures.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
 #include "tests/support/Subprocess.h"
 #include "viewer/pdf/DecodeAhead.h"
+#include "viewer/pdf/DecodeLimits.h"
+#include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/MuContext.h"
 
 namespace {
@@ -154,6 +157,50 @@ void expectRebuiltOnProfile(const std::string& path, const Fixture& f) {
     guarded([&](fz_context* ctx) { pdf_drop_document(ctx, doc); });
 }
 
+// Samples of the object the file defines twice: the first as its table names it, the last as
+// the rebuilding scan keeps it.
+const std::vector<std::uint8_t> kFirstSamples = {0, 40, 80, 120, 160, 200, 240, 255};
+const std::vector<std::uint8_t> kLastSamples = {255, 215, 175, 135, 95, 55, 15, 0};
+
+// Page 1 draws A, whose profile's reading rebuilds the table, and T, the object defined twice.
+// freeEntries: free entries added to the file's table, which make loading it cost that many
+// entries of memory while the rebuilt table holds only the objects there are.
+void definedTwice(std::string& bytes, int freeEntries = 0) {
+    testsupport::PdfBuilder pdf;
+    const std::string length = pdf.add(std::to_string(kProfileBytes));
+    const std::string profile =
+        pdf.addStream("<< /N 3 /Alternate /DeviceRGB >>", std::string(kProfileBytes, 'x'));
+    const std::string twice = pdf.addImage(grayImage(kFirstSamples));
+    const std::string a = pdf.addImage(rgbImage(profile));
+    pdf.addPage("q 4 0 0 2 0 0 cm /A Do Q q 4 0 0 2 10 0 cm /T Do Q",
+                testsupport::resources({{"A", a}, {"T", twice}}));
+    bytes = saved(pdf);
+    ASSERT_NO_FATAL_FAILURE(misplaceProfileLength(bytes, length, false));
+    if (freeEntries > 0) {
+        const std::size_t table = bytes.rfind("\nxref\n0 ");
+        ASSERT_NE(table, std::string::npos);
+        const std::size_t count = table + 8;
+        const std::size_t countEnd = bytes.find_first_of("\r\n", count);
+        const int entries = std::stoi(bytes.substr(count, countEnd - count));
+        const std::string total = std::to_string(entries + freeEntries);
+        const std::size_t trailer = bytes.find("trailer", countEnd);
+        ASSERT_NE(trailer, std::string::npos);
+        const std::size_t size = bytes.find("/Size " + std::to_string(entries), trailer);
+        ASSERT_NE(size, std::string::npos);
+        bytes.replace(size + 6, std::to_string(entries).size(), total);
+        std::string free;
+        for (int i = 0; i < freeEntries; ++i) {
+            free += "0000000000 00000 f \n";
+        }
+        bytes.insert(trailer, free);
+        bytes.replace(count, countEnd - count, total);
+    }
+    bytes += "\n" + std::to_string(objectNumber(twice)) +
+             " 0 obj\n<< /Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace "
+             "/DeviceGray /BitsPerComponent 8 /Length 8 >>\nstream\n" +
+             std::string(kLastSamples.begin(), kLastSamples.end()) + "\nendstream\nendobj\n";
+}
+
 std::string tiffinfo(const std::string& file) {
     return testsupport::runProcess({"/usr/bin/tiffinfo", file}).out;
 }
@@ -206,22 +253,8 @@ class RebuiltTableRead : public ::testing::TestWithParam<int> {};
 
 TEST_P(RebuiltTableRead, AnImageReadsAsTheTableItWasMadeFrom) {
     const int workers = GetParam();
-    const std::vector<std::uint8_t> first = {0, 40, 80, 120, 160, 200, 240, 255};
-    const std::vector<std::uint8_t> last = {255, 215, 175, 135, 95, 55, 15, 0};
-    testsupport::PdfBuilder pdf;
-    const std::string length = pdf.add(std::to_string(kProfileBytes));
-    const std::string profile =
-        pdf.addStream("<< /N 3 /Alternate /DeviceRGB >>", std::string(kProfileBytes, 'x'));
-    const std::string twice = pdf.addImage(grayImage(first));
-    const std::string a = pdf.addImage(rgbImage(profile));
-    pdf.addPage("q 4 0 0 2 0 0 cm /A Do Q q 4 0 0 2 10 0 cm /T Do Q",
-                testsupport::resources({{"A", a}, {"T", twice}}));
-    std::string bytes = saved(pdf);
-    ASSERT_NO_FATAL_FAILURE(misplaceProfileLength(bytes, length, false));
-    bytes += "\n" + std::to_string(objectNumber(twice)) +
-             " 0 obj\n<< /Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace "
-             "/DeviceGray /BitsPerComponent 8 /Length 8 >>\nstream\n" +
-             std::string(last.begin(), last.end()) + "\nendstream\nendobj\n";
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(definedTwice(bytes));
     testsupport::TempDir dir;
     const std::string path = dir.file("in.pdf").string();
     testsupport::writeFileBytes(path, bytes);
@@ -314,6 +347,74 @@ TEST(RebuiltTableProfile, AProfileFirstAskedForAfterTheRebuildIsTheOneItsImageWa
     ASSERT_EQ(saveAsTiff(image, after, kSaveIccProfile), kSaveWritten);
     EXPECT_TRUE(testsupport::readFileBytes(after) == testsupport::readFileBytes(unrebuilt))
         << tiffinfo(after);
+}
+
+// The memory budget as it is now and room more, while it lives.
+class BudgetRoom {
+  public:
+    explicit BudgetRoom(std::uint64_t room) : before_(viewer::pdf::decodeLimits()) {
+        viewer::pdf::DecodeLimits tight = before_;
+        tight.memoryBytes = viewer::pdf::memoryInUse() + room;
+        viewer::pdf::setDecodeLimits(tight);
+    }
+    ~BudgetRoom() { viewer::pdf::setDecodeLimits(before_); }
+    BudgetRoom(const BudgetRoom&) = delete;
+    BudgetRoom& operator=(const BudgetRoom&) = delete;
+
+  private:
+    viewer::pdf::DecodeLimits before_;
+};
+
+// The file's own table takes more memory than the budget leaves when the handle that reads it
+// is opened after the rebuild; MuPDF then rebuilds that handle's table instead of failing.
+// The image made before is refused past the budget, never read through a rebuilt table, and
+// read as before once the budget has room.
+TEST(RebuiltTableBudget, AHandleRebuiltForWantOfMemoryReadsNothingAndIsOpenedAgainLater) {
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(definedTwice(bytes, 200000));
+    testsupport::TempDir dir;
+    const std::string path = dir.file("in.pdf").string();
+    testsupport::writeFileBytes(path, bytes);
+    auto samples = [](const std::string& file) {
+        return testsupport::runProcess({ORLENTA_PYTHON, "-c",
+                                        "import sys; from PIL import Image; "
+                                        "print(list(Image.open(sys.argv[1]).getdata()))",
+                                        file})
+            .out;
+    };
+    const std::string firstRead = "[0, 40, 80, 120, 160, 200, 240, 255]\n";
+
+    testsupport::RealHost host(path);
+    const std::vector<PDEElement> elements = host.pageImages(0);
+    ASSERT_EQ(elements.size(), 2u);
+    PageImage withProfile, image;
+    ASSERT_TRUE(withProfile.readAttributes(elements[0]));
+    ASSERT_TRUE(image.readAttributes(elements[1]));
+    // A refusal leaves the writer as the host's exception.
+    auto save = [](PageImage& image, const std::string& file, int flags) {
+        try {
+            return saveAsTiff(image, file, flags) == kSaveWritten ? std::string("written")
+                                                                  : std::string("not written");
+        } catch (const ASException& e) {
+            return std::string("refused: ") + e.what();
+        }
+    };
+    {
+        // The profile's reading rebuilds the first handle's table; A's samples and then the
+        // image's are read after it.
+        BudgetRoom room(1 << 20);
+        save(withProfile, dir.file("a.tif").string(), kSaveIccProfile);
+        const std::string tight = dir.file("tight.tif").string();
+        const std::string outcome = save(image, tight, 0);
+        if (outcome == "written") {
+            EXPECT_EQ(samples(tight), firstRead);
+        } else {
+            EXPECT_NE(outcome.find("memory"), std::string::npos) << outcome;
+        }
+    }
+    const std::string roomy = dir.file("roomy.tif").string();
+    ASSERT_EQ(saveAsTiff(image, roomy, 0), kSaveWritten);
+    EXPECT_EQ(samples(roomy), firstRead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, RebuiltTableRead, ::testing::Values(0, 2), [](const auto& info) {

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "viewer/pdf/DecodeLimits.h"
+#include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/PdfDocument.h"
 
 namespace viewer::pdf {
@@ -43,8 +45,14 @@ DocumentRef UnrepairedHandle::get() {
     if (own < 0) {
         return nullptr;
     }
+    const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
     try {
         DocumentRef opened = openSecondHandle(own, DescriptorOwnership::Owned, password_);
+        // MuPDF rebuilds a table it could not load for want of memory: that handle is not
+        // the file's own, and one opened with more room may be.
+        if (memoryRefusalsOnThisThread() != refusalsBefore) {
+            throw PdfLimitError(memoryLimitMessage());
+        }
         if (!tableRebuilt(opened.get())) {
             doc_ = std::move(opened);
         }

@@ -30,7 +30,8 @@ class UnrepairedHandle {
 
     // Null when no such handle can be had: no descriptor, or one opened now is rebuilt already
     // (then the first handle's was too when it was opened, and no element needs this one).
-    // Throws PdfLimitError when the memory budget refuses it. The caller holds the first
+    // Throws PdfLimitError when the memory budget refuses any of it, and then tries again on
+    // the next call. The caller holds the first
     // handle, so that its descriptor is open.
     DocumentRef get();
 
