@@ -6,7 +6,9 @@
 // Each image is written before and after the rebuild, through the real host; the files, read
 // by libtiff's tiffinfo, must be the same. And an object the rebuilt table gives other samples
 // is read as the table its element was made from says.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ostream>
@@ -25,6 +27,7 @@
 #include "viewer/pdf/DecodeLimits.h"
 #include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/MuContext.h"
+#include "viewer/pdf/SecondHandle.h"
 
 namespace {
 
@@ -165,7 +168,8 @@ const std::vector<std::uint8_t> kLastSamples = {255, 215, 175, 135, 95, 55, 15, 
 // Page 1 draws A, whose profile's reading rebuilds the table, and T, the object defined twice.
 // freeEntries: free entries added to the file's table, which make loading it cost that many
 // entries of memory while the rebuilt table holds only the objects there are.
-void definedTwice(std::string& bytes, int freeEntries = 0) {
+// profileObject, when given, is set to the object number of A's profile.
+void definedTwice(std::string& bytes, int freeEntries = 0, int* profileObject = nullptr) {
     testsupport::PdfBuilder pdf;
     const std::string length = pdf.add(std::to_string(kProfileBytes));
     const std::string profile =
@@ -175,6 +179,9 @@ void definedTwice(std::string& bytes, int freeEntries = 0) {
     pdf.addPage("q 4 0 0 2 0 0 cm /A Do Q q 4 0 0 2 10 0 cm /T Do Q",
                 testsupport::resources({{"A", a}, {"T", twice}}));
     bytes = saved(pdf);
+    if (profileObject != nullptr) {
+        *profileObject = objectNumber(profile);
+    }
     ASSERT_NO_FATAL_FAILURE(misplaceProfileLength(bytes, length, false));
     if (freeEntries > 0) {
         const std::size_t table = bytes.rfind("\nxref\n0 ");
@@ -415,6 +422,38 @@ TEST(RebuiltTableBudget, AHandleRebuiltForWantOfMemoryReadsNothingAndIsOpenedAga
     const std::string roomy = dir.file("roomy.tif").string();
     ASSERT_EQ(saveAsTiff(image, roomy, 0), kSaveWritten);
     EXPECT_EQ(samples(roomy), firstRead);
+}
+
+// Each handle of the file's own table is rebuilt by reading A's profile: one is opened again
+// for the next image a few times, not for every image (each costs a whole rebuilding scan).
+TEST(RebuiltTableHandles, HandlesThatEveryReadRebuildsAreNotOpenedForEveryImage) {
+    std::string bytes;
+    int profile = 0;
+    ASSERT_NO_FATAL_FAILURE(definedTwice(bytes, 0, &profile));
+    testsupport::TempDir dir;
+    const std::string path = dir.file("in.pdf").string();
+    testsupport::writeFileBytes(path, bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int opened = 0;
+    {
+        viewer::pdf::UnrepairedHandle handle(fd, "");
+        for (int image = 0; image < 20; ++image) {
+            const viewer::pdf::DocumentRef doc = handle.get();
+            if (doc == nullptr) {
+                continue;
+            }
+            // The one it had is given back only once rebuilt: an unrebuilt one is new.
+            opened += viewer::pdf::tableRebuilt(doc.get()) ? 0 : 1;
+            viewer::pdf::guarded([&](fz_context* ctx) {
+                fz_drop_buffer(ctx, pdf_load_stream_number(ctx, doc.get(), profile));
+            });
+            EXPECT_TRUE(viewer::pdf::tableRebuilt(doc.get()));
+        }
+    }
+    ::close(fd);
+    EXPECT_GE(opened, 1);
+    EXPECT_LE(opened, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, RebuiltTableRead, ::testing::Values(0, 2), [](const auto& info) {

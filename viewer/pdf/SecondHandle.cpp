@@ -36,6 +36,9 @@ UnrepairedHandle::UnrepairedHandle(int fd, std::string password)
 DocumentRef UnrepairedHandle::get() {
     if (doc_ != nullptr && tableRebuilt(doc_.get())) {
         doc_.reset();  // streams opened on it hold it for as long as they need it
+        // A file whose images rebuild every handle that reads them (a misplaced object they
+        // all name) would cost a whole rebuilding scan of it per image.
+        unavailable_ = ++rebuiltByReads_ >= kMostRebuiltByReads;
     }
     if (doc_ != nullptr || fd_ < 0 || unavailable_) {
         return doc_;
