@@ -51,13 +51,12 @@ DocumentRef UnrepairedHandle::get() {
     const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
     try {
         DocumentRef opened = openSecondHandle(own, DescriptorOwnership::Owned, password_);
-        // MuPDF rebuilds a table it could not load for want of memory: that handle is not
-        // the file's own, and one opened with more room may be.
-        if (memoryRefusalsOnThisThread() != refusalsBefore) {
-            throw PdfLimitError(memoryLimitMessage());
-        }
         if (!tableRebuilt(opened.get())) {
             doc_ = std::move(opened);
+        } else if (memoryRefusalsOnThisThread() != refusalsBefore) {
+            // MuPDF rebuilds a table it could not load for want of memory: that handle is not
+            // the file's own, and one opened with more room may be.
+            throw PdfLimitError(memoryLimitMessage());
         }
     } catch (const PdfLimitError&) {
         throw;  // the element is refused as any other read past the budget
