@@ -6,7 +6,9 @@
 // Each image is written before and after the rebuild, through the real host; the files, read
 // by libtiff's tiffinfo, must be the same. And an object the rebuilt table gives other samples
 // is read as the table its element was made from says.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ostream>
@@ -16,11 +18,16 @@
 #include "plugin/images/PageImage.h"
 #include "plugin/writers/TiffWriter.h"
 #include "sdk/HostCalls.h"
+#include "sdk/HostException.h"
+#include "tests/support/IccFixtures.h"
 #include "tests/support/PdfBuilder.h"
 #include "tests/support/RealHost.h"
 #include "tests/support/Subprocess.h"
 #include "viewer/pdf/DecodeAhead.h"
+#include "viewer/pdf/DecodeLimits.h"
+#include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/MuContext.h"
+#include "viewer/pdf/SecondHandle.h"
 
 namespace {
 
@@ -153,6 +160,54 @@ void expectRebuiltOnProfile(const std::string& path, const Fixture& f) {
     guarded([&](fz_context* ctx) { pdf_drop_document(ctx, doc); });
 }
 
+// Samples of the object the file defines twice: the first as its table names it, the last as
+// the rebuilding scan keeps it.
+const std::vector<std::uint8_t> kFirstSamples = {0, 40, 80, 120, 160, 200, 240, 255};
+const std::vector<std::uint8_t> kLastSamples = {255, 215, 175, 135, 95, 55, 15, 0};
+
+// Page 1 draws A, whose profile's reading rebuilds the table, and T, the object defined twice.
+// freeEntries: free entries added to the file's table, which make loading it cost that many
+// entries of memory while the rebuilt table holds only the objects there are.
+// profileObject, when given, is set to the object number of A's profile.
+void definedTwice(std::string& bytes, int freeEntries = 0, int* profileObject = nullptr) {
+    testsupport::PdfBuilder pdf;
+    const std::string length = pdf.add(std::to_string(kProfileBytes));
+    const std::string profile =
+        pdf.addStream("<< /N 3 /Alternate /DeviceRGB >>", std::string(kProfileBytes, 'x'));
+    const std::string twice = pdf.addImage(grayImage(kFirstSamples));
+    const std::string a = pdf.addImage(rgbImage(profile));
+    pdf.addPage("q 4 0 0 2 0 0 cm /A Do Q q 4 0 0 2 10 0 cm /T Do Q",
+                testsupport::resources({{"A", a}, {"T", twice}}));
+    bytes = saved(pdf);
+    if (profileObject != nullptr) {
+        *profileObject = objectNumber(profile);
+    }
+    ASSERT_NO_FATAL_FAILURE(misplaceProfileLength(bytes, length, false));
+    if (freeEntries > 0) {
+        const std::size_t table = bytes.rfind("\nxref\n0 ");
+        ASSERT_NE(table, std::string::npos);
+        const std::size_t count = table + 8;
+        const std::size_t countEnd = bytes.find_first_of("\r\n", count);
+        const int entries = std::stoi(bytes.substr(count, countEnd - count));
+        const std::string total = std::to_string(entries + freeEntries);
+        const std::size_t trailer = bytes.find("trailer", countEnd);
+        ASSERT_NE(trailer, std::string::npos);
+        const std::size_t size = bytes.find("/Size " + std::to_string(entries), trailer);
+        ASSERT_NE(size, std::string::npos);
+        bytes.replace(size + 6, std::to_string(entries).size(), total);
+        std::string free;
+        for (int i = 0; i < freeEntries; ++i) {
+            free += "0000000000 00000 f \n";
+        }
+        bytes.insert(trailer, free);
+        bytes.replace(count, countEnd - count, total);
+    }
+    bytes += "\n" + std::to_string(objectNumber(twice)) +
+             " 0 obj\n<< /Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace "
+             "/DeviceGray /BitsPerComponent 8 /Length 8 >>\nstream\n" +
+             std::string(kLastSamples.begin(), kLastSamples.end()) + "\nendstream\nendobj\n";
+}
+
 std::string tiffinfo(const std::string& file) {
     return testsupport::runProcess({"/usr/bin/tiffinfo", file}).out;
 }
@@ -205,22 +260,8 @@ class RebuiltTableRead : public ::testing::TestWithParam<int> {};
 
 TEST_P(RebuiltTableRead, AnImageReadsAsTheTableItWasMadeFrom) {
     const int workers = GetParam();
-    const std::vector<std::uint8_t> first = {0, 40, 80, 120, 160, 200, 240, 255};
-    const std::vector<std::uint8_t> last = {255, 215, 175, 135, 95, 55, 15, 0};
-    testsupport::PdfBuilder pdf;
-    const std::string length = pdf.add(std::to_string(kProfileBytes));
-    const std::string profile =
-        pdf.addStream("<< /N 3 /Alternate /DeviceRGB >>", std::string(kProfileBytes, 'x'));
-    const std::string twice = pdf.addImage(grayImage(first));
-    const std::string a = pdf.addImage(rgbImage(profile));
-    pdf.addPage("q 4 0 0 2 0 0 cm /A Do Q q 4 0 0 2 10 0 cm /T Do Q",
-                testsupport::resources({{"A", a}, {"T", twice}}));
-    std::string bytes = saved(pdf);
-    ASSERT_NO_FATAL_FAILURE(misplaceProfileLength(bytes, length, false));
-    bytes += "\n" + std::to_string(objectNumber(twice)) +
-             " 0 obj\n<< /Type /XObject /Subtype /Image /Width 4 /Height 2 /ColorSpace "
-             "/DeviceGray /BitsPerComponent 8 /Length 8 >>\nstream\n" +
-             std::string(last.begin(), last.end()) + "\nendstream\nendobj\n";
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(definedTwice(bytes));
     testsupport::TempDir dir;
     const std::string path = dir.file("in.pdf").string();
     testsupport::writeFileBytes(path, bytes);
@@ -264,6 +305,155 @@ TEST_P(RebuiltTableRead, AnImageReadsAsTheTableItWasMadeFrom) {
     page = acquire();
     EXPECT_EQ(written(page), lastRead);
     EXPECT_EQ(written(page), lastRead);
+}
+
+// An image's profile is read when a writer first asks for it, which may be after the table is
+// rebuilt: the rebuilt table loses B's profile (the object after A's endless one), and B, made
+// before the rebuild, must still carry it, as a host that never rebuilds writes it.
+TEST(RebuiltTableProfile, AProfileFirstAskedForAfterTheRebuildIsTheOneItsImageWasMadeWith) {
+    testsupport::PdfBuilder pdf;
+    const std::string length = pdf.add(std::to_string(kProfileBytes));
+    const std::string profile =
+        pdf.addStream("<< /N 3 /Alternate /DeviceRGB >>", std::string(kProfileBytes, 'x'));
+    const std::string grayProfile = pdf.addStream(
+        "<< /N 1 >>", testsupport::iccProfileBytes(testsupport::IccFixture::LinearGray));
+    ImageSpec gray = grayImage({0, 40, 80, 120, 160, 200, 240, 255});
+    gray.colorSpace = "[/ICCBased " + grayProfile + "]";
+    const std::string b = pdf.addImage(gray);
+    const std::string a = pdf.addImage(rgbImage(profile));
+    pdf.addPage("q 4 0 0 2 0 0 cm /A Do Q q 4 0 0 2 10 0 cm /B Do Q",
+                testsupport::resources({{"A", a}, {"B", b}}));
+    Fixture f;
+    f.bytes = saved(pdf);
+    f.lostObject = objectNumber(grayProfile);
+    f.profileObject = objectNumber(profile);
+    ASSERT_NO_FATAL_FAILURE(misplaceProfileLength(f.bytes, length, true));
+    testsupport::TempDir dir;
+    const std::string path = dir.file("in.pdf").string();
+    testsupport::writeFileBytes(path, f.bytes);
+    ASSERT_NO_FATAL_FAILURE(expectRebuiltOnProfile(path, f));
+
+    const std::string unrebuilt = dir.file("unrebuilt.tif").string();
+    {
+        testsupport::RealHost host(path);
+        PageImage image;
+        ASSERT_TRUE(image.readAttributes(host.pageImages(0).at(1)));
+        ASSERT_EQ(saveAsTiff(image, unrebuilt, kSaveIccProfile), kSaveWritten);
+    }
+    EXPECT_NE(tiffinfo(unrebuilt).find("ICC Profile: <present>"), std::string::npos)
+        << tiffinfo(unrebuilt);
+
+    testsupport::RealHost host(path);
+    const std::vector<PDEElement> elements = host.pageImages(0);
+    ASSERT_EQ(elements.size(), 2u);
+    PageImage withProfile, image;
+    ASSERT_TRUE(withProfile.readAttributes(elements[0]));
+    ASSERT_TRUE(image.readAttributes(elements[1]));
+    ASSERT_EQ(saveAsTiff(withProfile, dir.file("a.tif").string(), kSaveIccProfile), kSaveWritten);
+    const std::string after = dir.file("after.tif").string();
+    ASSERT_EQ(saveAsTiff(image, after, kSaveIccProfile), kSaveWritten);
+    EXPECT_TRUE(testsupport::readFileBytes(after) == testsupport::readFileBytes(unrebuilt))
+        << tiffinfo(after);
+}
+
+// The memory budget as it is now and room more, while it lives.
+class BudgetRoom {
+  public:
+    explicit BudgetRoom(std::uint64_t room) : before_(viewer::pdf::decodeLimits()) {
+        viewer::pdf::DecodeLimits tight = before_;
+        tight.memoryBytes = viewer::pdf::memoryInUse() + room;
+        viewer::pdf::setDecodeLimits(tight);
+    }
+    ~BudgetRoom() { viewer::pdf::setDecodeLimits(before_); }
+    BudgetRoom(const BudgetRoom&) = delete;
+    BudgetRoom& operator=(const BudgetRoom&) = delete;
+
+  private:
+    viewer::pdf::DecodeLimits before_;
+};
+
+// The file's own table takes more memory than the budget leaves when the handle that reads it
+// is opened after the rebuild; MuPDF then rebuilds that handle's table instead of failing.
+// The image made before is refused past the budget, never read through a rebuilt table, and
+// read as before once the budget has room.
+TEST(RebuiltTableBudget, AHandleRebuiltForWantOfMemoryReadsNothingAndIsOpenedAgainLater) {
+    std::string bytes;
+    ASSERT_NO_FATAL_FAILURE(definedTwice(bytes, 200000));
+    testsupport::TempDir dir;
+    const std::string path = dir.file("in.pdf").string();
+    testsupport::writeFileBytes(path, bytes);
+    auto samples = [](const std::string& file) {
+        return testsupport::runProcess({ORLENTA_PYTHON, "-c",
+                                        "import sys; from PIL import Image; "
+                                        "print(list(Image.open(sys.argv[1]).getdata()))",
+                                        file})
+            .out;
+    };
+    const std::string firstRead = "[0, 40, 80, 120, 160, 200, 240, 255]\n";
+
+    testsupport::RealHost host(path);
+    const std::vector<PDEElement> elements = host.pageImages(0);
+    ASSERT_EQ(elements.size(), 2u);
+    PageImage withProfile, image;
+    ASSERT_TRUE(withProfile.readAttributes(elements[0]));
+    ASSERT_TRUE(image.readAttributes(elements[1]));
+    // A refusal leaves the writer as the host's exception.
+    auto save = [](PageImage& image, const std::string& file, int flags) {
+        try {
+            return saveAsTiff(image, file, flags) == kSaveWritten ? std::string("written")
+                                                                  : std::string("not written");
+        } catch (const ASException& e) {
+            return std::string("refused: ") + e.what();
+        }
+    };
+    {
+        // The profile's reading rebuilds the first handle's table; A's samples and then the
+        // image's are read after it.
+        BudgetRoom room(1 << 20);
+        save(withProfile, dir.file("a.tif").string(), kSaveIccProfile);
+        const std::string tight = dir.file("tight.tif").string();
+        const std::string outcome = save(image, tight, 0);
+        if (outcome == "written") {
+            EXPECT_EQ(samples(tight), firstRead);
+        } else {
+            EXPECT_NE(outcome.find("memory"), std::string::npos) << outcome;
+        }
+    }
+    const std::string roomy = dir.file("roomy.tif").string();
+    ASSERT_EQ(saveAsTiff(image, roomy, 0), kSaveWritten);
+    EXPECT_EQ(samples(roomy), firstRead);
+}
+
+// Each handle of the file's own table is rebuilt by reading A's profile: one is opened again
+// for the next image a few times, not for every image (each costs a whole rebuilding scan).
+TEST(RebuiltTableHandles, HandlesThatEveryReadRebuildsAreNotOpenedForEveryImage) {
+    std::string bytes;
+    int profile = 0;
+    ASSERT_NO_FATAL_FAILURE(definedTwice(bytes, 0, &profile));
+    testsupport::TempDir dir;
+    const std::string path = dir.file("in.pdf").string();
+    testsupport::writeFileBytes(path, bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int opened = 0;
+    {
+        viewer::pdf::UnrepairedHandle handle(fd, "");
+        for (int image = 0; image < 20; ++image) {
+            const viewer::pdf::DocumentRef doc = handle.get();
+            if (doc == nullptr) {
+                continue;
+            }
+            // The one it had is given back only once rebuilt: an unrebuilt one is new.
+            opened += viewer::pdf::tableRebuilt(doc.get()) ? 0 : 1;
+            viewer::pdf::guarded([&](fz_context* ctx) {
+                fz_drop_buffer(ctx, pdf_load_stream_number(ctx, doc.get(), profile));
+            });
+            EXPECT_TRUE(viewer::pdf::tableRebuilt(doc.get()));
+        }
+    }
+    ::close(fd);
+    EXPECT_GE(opened, 1);
+    EXPECT_LE(opened, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, RebuiltTableRead, ::testing::Values(0, 2), [](const auto& info) {

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "viewer/pdf/PdfDocument.h"
+#include "viewer/pdf/SecondHandle.h"
 
 namespace viewer::pdf {
 
@@ -84,16 +85,22 @@ std::string checkIccProfile(std::vector<std::uint8_t>& bytes, int components) {
     return {};
 }
 
-IccProfileSource::IccProfileSource(DocumentRef doc, int objectNumber, int components)
-    : doc_(std::move(doc)), objectNumber_(objectNumber), components_(components) {}
+IccProfileSource::IccProfileSource(DocumentRef doc, std::shared_ptr<UnrepairedHandle> unrepaired,
+                                   int objectNumber, int components)
+    : doc_(std::move(doc)),
+      unrepaired_(std::move(unrepaired)),
+      fromRebuiltTable_(tableRebuilt(doc_.get())),
+      objectNumber_(objectNumber),
+      components_(components) {}
 
 const IccProfile& IccProfileSource::profile() const {
     std::call_once(once_, [this] {
-        // The same stream read as another component count is checked again.
-        using Key = std::tuple<const pdf_document*, int, int>;
+        // The same stream read as another component count is checked again, and read again
+        // through the other table: the two may give the number other meanings.
+        using Key = std::tuple<const pdf_document*, int, int, bool>;
         static std::mutex mutex;
         static std::map<Key, std::weak_ptr<const IccProfile>> shared;
-        const Key key{doc_.get(), objectNumber_, components_};
+        const Key key{doc_.get(), objectNumber_, components_, fromRebuiltTable_};
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (auto found = shared.find(key); found != shared.end()) {
@@ -105,7 +112,8 @@ const IccProfile& IccProfileSource::profile() const {
         }
         auto p = std::make_shared<IccProfile>();
         try {
-            p->bytes = readStream(doc_.get(), objectNumber_, kMaxIccProfileBytes);
+            const DocumentRef doc = handleFor(doc_, unrepaired_.get(), fromRebuiltTable_);
+            p->bytes = readStream(doc.get(), objectNumber_, kMaxIccProfileBytes);
             if (p->bytes.size() > kMaxIccProfileBytes) {
                 p->refusal = "its ICC profile is larger than " +
                              std::to_string(kMaxIccProfileBytes >> 20) + " MiB";

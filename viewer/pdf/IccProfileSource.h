@@ -22,10 +22,15 @@ struct IccProfile {
     std::string refusal;              // why the profile cannot be given; empty when it can
 };
 
+class UnrepairedHandle;  // SecondHandle.h
+
 class IccProfileSource {
   public:
-    // objectNumber: the profile stream; components: the N of the ICCBased space.
-    IccProfileSource(DocumentRef doc, int objectNumber, int components);
+    // objectNumber: the profile stream; components: the N of the ICCBased space. Read, like
+    // the samples of the images using it, through a handle whose table is in the state it was
+    // made from: unrepaired (may be null) for a source made before doc's table was rebuilt.
+    IccProfileSource(DocumentRef doc, std::shared_ptr<UnrepairedHandle> unrepaired,
+                     int objectNumber, int components);
 
     // Decodes and checks the profile on the first call; later calls return the same result.
     // The images of a document that share a profile stream share its decoding while any of
@@ -34,6 +39,8 @@ class IccProfileSource {
 
   private:
     DocumentRef doc_;
+    std::shared_ptr<UnrepairedHandle> unrepaired_;
+    bool fromRebuiltTable_;
     int objectNumber_;
     int components_;
     mutable std::once_flag once_;

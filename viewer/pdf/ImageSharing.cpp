@@ -18,7 +18,8 @@ bool ImageSharing::tableRebuilt() const {
 std::shared_ptr<const ColorSpaceDesc> ImageSharing::colorSpace(ColorSpaceDesc space,
                                                                bool withProfile) {
     space.iccProfile.reset();
-    auto& known = spaces_[withProfile ? 1 : 0];
+    // A profile source made before a rebuild reads the file's own table: not for later images.
+    auto& known = spaces_[withProfile ? 1 : 0][withProfile && tableRebuilt() ? 1 : 0];
     if (auto found = known.find(space); found != known.end()) {
         return found->second;
     }
@@ -28,7 +29,7 @@ std::shared_ptr<const ColorSpaceDesc> ImageSharing::colorSpace(ColorSpaceDesc sp
         const int components =
             shared->family == "Indexed" ? shared->baseComponents : shared->components;
         shared->iccProfile =
-            std::make_shared<IccProfileSource>(doc_, shared->iccObject, components);
+            std::make_shared<IccProfileSource>(doc_, unrepaired_, shared->iccObject, components);
     }
     return known.emplace(std::move(space), std::move(shared)).first->second;
 }

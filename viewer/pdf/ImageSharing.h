@@ -48,8 +48,9 @@ class ImageSharing {
 
     DocumentRef doc_;
     std::shared_ptr<UnrepairedHandle> unrepaired_;
-    // Keyed without the profile: the profile follows from the rest and withProfile.
-    std::map<ColorSpaceDesc, std::shared_ptr<const ColorSpaceDesc>, SpaceOrder> spaces_[2];
+    // By withProfile, then by whether the table was rebuilt when a space with a profile was
+    // made; keyed without the profile, which follows from the rest.
+    std::map<ColorSpaceDesc, std::shared_ptr<const ColorSpaceDesc>, SpaceOrder> spaces_[2][2];
     std::map<FilterChain, std::shared_ptr<const FilterChain>> chains_;
     std::shared_ptr<const ImageSource> streamObjects_;
     std::shared_ptr<const ImageSource> jpxObjects_;

@@ -224,11 +224,7 @@ class ObjectHandles {
         : doc_(std::move(doc)), unrepaired_(std::move(unrepaired)) {}
 
     DocumentRef handleFor(const ImageElement& image) const {
-        if (unrepaired_ == nullptr || image.fromRebuiltTable || !tableRebuilt(doc_.get())) {
-            return doc_;
-        }
-        DocumentRef unrepaired = unrepaired_->get();
-        return unrepaired != nullptr ? unrepaired : doc_;
+        return pdf::handleFor(doc_, unrepaired_.get(), image.fromRebuiltTable);
     }
 
   private:

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <utility>
 
 #include "viewer/pdf/DecodeLimits.h"
+#include "viewer/pdf/MemoryBudget.h"
 #include "viewer/pdf/PdfDocument.h"
 
 namespace viewer::pdf {
@@ -34,6 +36,9 @@ UnrepairedHandle::UnrepairedHandle(int fd, std::string password)
 DocumentRef UnrepairedHandle::get() {
     if (doc_ != nullptr && tableRebuilt(doc_.get())) {
         doc_.reset();  // streams opened on it hold it for as long as they need it
+        // A file whose images rebuild every handle that reads them (a misplaced object they
+        // all name) would cost a whole rebuilding scan of it per image.
+        unavailable_ = ++rebuiltByReads_ >= kMostRebuiltByReads;
     }
     if (doc_ != nullptr || fd_ < 0 || unavailable_) {
         return doc_;
@@ -43,10 +48,15 @@ DocumentRef UnrepairedHandle::get() {
     if (own < 0) {
         return nullptr;
     }
+    const std::uint64_t refusalsBefore = memoryRefusalsOnThisThread();
     try {
         DocumentRef opened = openSecondHandle(own, DescriptorOwnership::Owned, password_);
         if (!tableRebuilt(opened.get())) {
             doc_ = std::move(opened);
+        } else if (memoryRefusalsOnThisThread() != refusalsBefore) {
+            // MuPDF rebuilds a table it could not load for want of memory: that handle is not
+            // the file's own, and one opened with more room may be.
+            throw PdfLimitError(memoryLimitMessage());
         }
     } catch (const PdfLimitError&) {
         throw;  // the element is refused as any other read past the budget
@@ -56,6 +66,14 @@ DocumentRef UnrepairedHandle::get() {
     // What failed once fails again: it is not tried for every image.
     unavailable_ = doc_ == nullptr;
     return doc_;
+}
+
+DocumentRef handleFor(const DocumentRef& doc, UnrepairedHandle* unrepaired, bool fromRebuiltTable) {
+    if (unrepaired == nullptr || fromRebuiltTable || !tableRebuilt(doc.get())) {
+        return doc;
+    }
+    DocumentRef own = unrepaired->get();
+    return own != nullptr ? own : doc;
 }
 
 }  // namespace viewer::pdf

@@ -21,24 +21,33 @@ bool tableRebuilt(const pdf_document* doc);
 DocumentRef openSecondHandle(int fd, DescriptorOwnership ownership, const std::string& password);
 
 // A handle whose table is the file's own, for the elements made before MuPDF rebuilt the first
-// handle's table: opened when first needed, and again when a read through it rebuilt its table.
-// One thread's at a time, like the first handle.
+// handle's table: opened when first needed, and again when a read through it rebuilt its table,
+// a few times at most. One thread's at a time, like the first handle.
 class UnrepairedHandle {
   public:
     // fd: the first handle's descriptor, open while that handle is; -1 when it has none.
     UnrepairedHandle(int fd, std::string password);
 
-    // Null when no such handle can be had: no descriptor, or one opened now is rebuilt already
-    // (then the first handle's was too when it was opened, and no element needs this one).
-    // Throws PdfLimitError when the memory budget refuses it. The caller holds the first
-    // handle, so that its descriptor is open.
+    // Null when no such handle can be had: no descriptor, one opened now is rebuilt already
+    // (then the first handle's was too when it was opened, and no element needs this one), or
+    // reads through them rebuilt kMostRebuiltByReads handles (the first handle reads the rest).
+    // Throws PdfLimitError when the memory budget refuses any of it, and then tries again on
+    // the next call. The caller holds the first handle, so that its descriptor is open.
     DocumentRef get();
 
   private:
     int fd_;
     std::string password_;
     DocumentRef doc_;
-    bool unavailable_ = false;  // a handle could not be opened, or opened rebuilt
+    // A handle could not be opened, or opened rebuilt, or reads rebuilt too many.
+    bool unavailable_ = false;
+    int rebuiltByReads_ = 0;
+    static constexpr int kMostRebuiltByReads = 3;
 };
+
+// The handle to read what was made from doc's table in the state fromRebuiltTable: doc, or
+// unrepaired's handle for what was made before doc's table was rebuilt (doc when unrepaired is
+// null or gives none). Throws as UnrepairedHandle::get does.
+DocumentRef handleFor(const DocumentRef& doc, UnrepairedHandle* unrepaired, bool fromRebuiltTable);
 
 }  // namespace viewer::pdf
