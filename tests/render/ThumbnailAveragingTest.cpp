@@ -225,6 +225,18 @@ void expectReference(const Case& c, std::optional<int> fill = std::nullopt) {
                              std::to_string(c.h);
     EXPECT_EQ(renderThumbnail(image, c.w, c.h), expected) << what;
     EXPECT_EQ(renderInOrder(image, c.w, c.h, PixelOrder::Bgr), swapped(expected)) << what;
+
+    // Straight into the caller's pixels, as the writers render into the file's buffer: the
+    // same bytes, and none written on either side, as far as the widest store reaches.
+    constexpr std::size_t kGuard = 64;
+    const Bytes guard(kGuard, 0xEE);
+    Bytes pixels(expected.size() + 2 * kGuard, 0xEE);
+    ThumbnailRenderer renderer(image, c.w, c.h, PixelOrder::Bgr);
+    renderer.renderInto(pixels.data() + kGuard);
+    feedRows(image, renderer);
+    EXPECT_EQ(Bytes(pixels.begin() + kGuard, pixels.end() - kGuard), swapped(expected)) << what;
+    EXPECT_EQ(Bytes(pixels.begin(), pixels.begin() + kGuard), guard) << what;
+    EXPECT_EQ(Bytes(pixels.end() - kGuard, pixels.end()), guard) << what;
 }
 
 TEST(ThumbnailAveraging, MatchesThePlainReferenceOnEveryPath) {
