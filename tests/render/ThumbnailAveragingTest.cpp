@@ -328,6 +328,25 @@ TEST(ThumbnailAveraging, PairedColumnsMatchTheReferenceInEveryVersion) {
     setPairedColumnsLevelForTesting(std::nullopt);
 }
 
+// 8-bit rows summed per image column in 16 bits while the runs of rows are at most 257 long:
+// at the largest totals (every sample 255) the sums stay exact up to that run and past it,
+// where the sums are wider again.
+TEST(ThumbnailAveraging, ShortColumnSumsHoldTheLongestRunsOfFullSamples) {
+    // clang-format off
+    const Case cases[] = {
+        {Family::Gray, 8, 300, 514, 112, 2},      // runs of 257 rows
+        {Family::Gray, 8, 300, 515, 112, 2},      // 257 and 258
+        {Family::Rgb, 8, 230, 516, 112, 2},       // 258
+        {Family::Separation, 8, 300, 257, 112, 1},
+        {Family::Cmyk, 8, 40, 257, 16, 1},        {Family::Lab, 8, 40, 258, 16, 1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        expectReference(c);
+        expectReference(c, 255);
+    }
+}
+
 // The division the paired loops make: exact for every total of every block they serve.
 TEST(ThumbnailAveraging, PairedAveragesAreExactForEveryBlock) {
     for (std::uint32_t pixels = 1; pixels <= 11; ++pixels) {
