@@ -225,6 +225,18 @@ void expectReference(const Case& c, std::optional<int> fill = std::nullopt) {
                              std::to_string(c.h);
     EXPECT_EQ(renderThumbnail(image, c.w, c.h), expected) << what;
     EXPECT_EQ(renderInOrder(image, c.w, c.h, PixelOrder::Bgr), swapped(expected)) << what;
+
+    // Straight into the caller's pixels, as the writers render into the file's buffer: the
+    // same bytes, and none written on either side, as far as the widest store reaches.
+    constexpr std::size_t kGuard = 64;
+    const Bytes guard(kGuard, 0xEE);
+    Bytes pixels(expected.size() + 2 * kGuard, 0xEE);
+    ThumbnailRenderer renderer(image, c.w, c.h, PixelOrder::Bgr);
+    renderer.renderInto(pixels.data() + kGuard);
+    feedRows(image, renderer);
+    EXPECT_EQ(Bytes(pixels.begin() + kGuard, pixels.end() - kGuard), swapped(expected)) << what;
+    EXPECT_EQ(Bytes(pixels.begin(), pixels.begin() + kGuard), guard) << what;
+    EXPECT_EQ(Bytes(pixels.end() - kGuard, pixels.end()), guard) << what;
 }
 
 TEST(ThumbnailAveraging, MatchesThePlainReferenceOnEveryPath) {
@@ -314,6 +326,25 @@ TEST(ThumbnailAveraging, PairedColumnsMatchTheReferenceInEveryVersion) {
         }
     }
     setPairedColumnsLevelForTesting(std::nullopt);
+}
+
+// 8-bit rows summed per image column in 16 bits while the runs of rows are at most 257 long:
+// at the largest totals (every sample 255) the sums stay exact up to that run and past it,
+// where the sums are wider again.
+TEST(ThumbnailAveraging, ShortColumnSumsHoldTheLongestRunsOfFullSamples) {
+    // clang-format off
+    const Case cases[] = {
+        {Family::Gray, 8, 300, 514, 112, 2},      // runs of 257 rows
+        {Family::Gray, 8, 300, 515, 112, 2},      // 257 and 258
+        {Family::Rgb, 8, 230, 516, 112, 2},       // 258
+        {Family::Separation, 8, 300, 257, 112, 1},
+        {Family::Cmyk, 8, 40, 257, 16, 1},        {Family::Lab, 8, 40, 258, 16, 1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        expectReference(c);
+        expectReference(c, 255);
+    }
 }
 
 // The division the paired loops make: exact for every total of every block they serve.
