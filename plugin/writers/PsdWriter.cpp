@@ -62,6 +62,7 @@ std::vector<std::uint8_t> layOutHead(const PageImage& image, const PsdModel& mod
     append32(head, resourcesLength);
     for (const ResourceBlock* block : resources) {
         head.insert(head.end(), block->bytes.begin(), block->bytes.end());
+        head.resize(head.size() + block->zerosAfter, 0);
     }
     append32(head, 0);            // no layer and mask information
     append16(head, rle ? 1 : 0);  // run-length coded or raw image data
@@ -277,7 +278,7 @@ SaveResult saveAsPsd(PageImage& image, std::string path, SaveFlags flags) {
     std::optional<ResourceBlock> thumbnailBlock;
     if (thumbnail) {
         embedded.emplace(image);
-        thumbnailBlock = thumbnailResourcePlaceholder(image);
+        thumbnailBlock = thumbnailResourceHead(image);
         resources.push_back(&*thumbnailBlock);
     }
     const bool rle = saveCompression(flags) == Compression::PackBits;

@@ -42,13 +42,13 @@ ThumbnailSize thumbnailResourceSize(std::uint32_t width, std::uint32_t height) {
     return size;
 }
 
-ResourceBlock thumbnailResourcePlaceholder(const PageImage& image) {
+ResourceBlock thumbnailResourceHead(const PageImage& image) {
     const ThumbnailSize size = thumbnailResourceSize(static_cast<std::uint32_t>(image.width),
                                                      static_cast<std::uint32_t>(image.height));
     const std::uint32_t pixelBytes = size.width * size.height * 3;
 
     ResourceBlock block;
-    block.bytes.reserve(kThumbnailPixelsOffset + pixelBytes);
+    block.bytes.reserve(kThumbnailPixelsOffset);
     appendResourceHead(block.bytes, kThumbnailResourceId, 28 + pixelBytes);
     append32(block.bytes, 0);  // raw
     append32(block.bytes, size.width);
@@ -58,7 +58,14 @@ ResourceBlock thumbnailResourcePlaceholder(const PageImage& image) {
     append32(block.bytes, pixelBytes);  // size after compression
     append16(block.bytes, 24);          // bits per pixel
     append16(block.bytes, 1);           // planes
-    block.bytes.resize(kThumbnailPixelsOffset + pixelBytes, 0);
+    block.zerosAfter = pixelBytes;
+    return block;
+}
+
+ResourceBlock thumbnailResourcePlaceholder(const PageImage& image) {
+    ResourceBlock block = thumbnailResourceHead(image);
+    block.bytes.resize(block.bytes.size() + block.zerosAfter, 0);
+    block.zerosAfter = 0;
     return block;
 }
 

@@ -11,7 +11,10 @@
 
 struct ResourceBlock {
     std::vector<std::uint8_t> bytes;
-    std::uint32_t length() const { return static_cast<std::uint32_t>(bytes.size()); }
+    // Bytes of 0 that end the block after `bytes`, not held (a placeholder's pixels, for a
+    // writer that lays them out in its own buffer).
+    std::uint32_t zerosAfter = 0;
+    std::uint32_t length() const { return static_cast<std::uint32_t>(bytes.size()) + zerosAfter; }
 };
 
 struct ThumbnailSize {
@@ -29,6 +32,8 @@ constexpr std::size_t kThumbnailPixelsOffset = 40;
 // Resource 1033 for the image with every pixel 0: its length and fields are known from the
 // image's size alone, so a writer can lay out its file before reading a row.
 ResourceBlock thumbnailResourcePlaceholder(const PageImage& image);
+// The same with only its first kThumbnailPixelsOffset bytes held, the pixels as zerosAfter.
+ResourceBlock thumbnailResourceHead(const PageImage& image);
 
 // Stores a rendered thumbnail (R G B, as renderThumbnail gives it) into the pixels of a block
 // laid out by thumbnailResourcePlaceholder, blue, green, red; pixelBytes from that block.
