@@ -178,9 +178,7 @@ void addSamples16(const std::uint8_t* samples, std::uint16_t* sums, std::size_t 
             break;
     }
 #endif
-    for (std::size_t i = 0; i < n; ++i) {
-        sums[i] = static_cast<std::uint16_t>((first ? 0 : sums[i]) + samples[i]);
-    }
+    paired::addSamplesPlain(samples, sums, 0, n, first);
 }
 
 std::size_t pairedAveragesBytes(const PairedColumns& columns) {
@@ -225,6 +223,13 @@ void setPairedColumnsLevelForTesting(std::optional<PairedColumnsLevel> chosen) {
 }
 
 namespace paired {
+
+void addSamplesPlain(const std::uint8_t* samples, std::uint16_t* sums, std::size_t from,
+                     std::size_t n, bool first) {
+    for (std::size_t i = from; i < n; ++i) {
+        sums[i] = static_cast<std::uint16_t>((first ? 0 : sums[i]) + samples[i]);
+    }
+}
 
 void dividePlain(const PairedColumns& columns, const RunOfRows& run,
                  const std::uint16_t* multipliers, std::uint8_t* averages, std::size_t from) {

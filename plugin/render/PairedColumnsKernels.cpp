@@ -82,9 +82,7 @@ PAIRED_SSE void addSamplesSse(const std::uint8_t* samples, std::uint16_t* sums, 
         _mm_storeu_si128(to, low);
         _mm_storeu_si128(to + 1, high);
     }
-    for (; i < n; ++i) {
-        sums[i] = static_cast<std::uint16_t>((first ? 0 : sums[i]) + samples[i]);
-    }
+    addSamplesPlain(samples, sums, i, n, first);
 }
 
 PAIRED_SSE void divideSse(const PairedColumns& columns, const RunOfRows& run,
@@ -152,9 +150,7 @@ PAIRED_AVX2 void addSamplesAvx2(const std::uint8_t* samples, std::uint16_t* sums
         auto* to = reinterpret_cast<__m256i*>(sums + i);
         _mm256_storeu_si256(to, first ? wide : _mm256_add_epi16(wide, _mm256_loadu_si256(to)));
     }
-    for (; i < n; ++i) {
-        sums[i] = static_cast<std::uint16_t>((first ? 0 : sums[i]) + samples[i]);
-    }
+    addSamplesPlain(samples, sums, i, n, first);
 }
 
 PAIRED_AVX2 void divideAvx2(const PairedColumns& columns, const RunOfRows& run,

@@ -17,6 +17,9 @@ inline std::uint8_t averageOf(std::uint32_t total, std::uint16_t multiplier) {
     return static_cast<std::uint8_t>((2 * (total & 0xFFFF) * multiplier) >> 16);
 }
 
+// sums[i] = samples[i] (first) or sums[i] += samples[i], for from ≤ i < n.
+void addSamplesPlain(const std::uint8_t* samples, std::uint16_t* sums, std::size_t from,
+                     std::size_t n, bool first);
 void dividePlain(const PairedColumns& columns, const RunOfRows& run,
                  const std::uint16_t* multipliers, std::uint8_t* averages, std::size_t from);
 void pickPlain(const PairedColumns& columns, const std::uint8_t* averages, std::uint8_t* out,

@@ -312,6 +312,19 @@ TEST(DecodeAhead, TheBytesHeldAheadAreChargedToTheMemoryBudget) {
     EXPECT_GE(large, small + kMiB) << small << " " << large;
 }
 
+// The least budget, to 64 KiB, under which the reader alone decodes everything.
+std::uint64_t leastBudgetAlone(const std::filesystem::path& pdf, std::uint64_t pool,
+                               const Reading& reading) {
+    std::uint64_t refused = 1 * kMiB;
+    std::uint64_t enough = 64 * kMiB;
+    EXPECT_TRUE(readDocument(pdf, 0, pool, reading, enough).problems.empty());
+    while (enough - refused > 64 * 1024) {
+        const std::uint64_t middle = (refused + enough) / 2;
+        (readDocument(pdf, 0, pool, reading, middle).problems.empty() ? enough : refused) = middle;
+    }
+    return enough;
+}
+
 // Buffers kept for reuse only stand in for allocations to come: they must not cost the reader
 // the memory it would have had without decoding ahead. Page 1's four images are decoded ahead
 // and read, and their buffers kept; page 2's JPEG 2000 image, larger than the pool, is decoded
@@ -322,14 +335,8 @@ TEST(DecodeAhead, KeptBuffersGiveWayToTheReadersOwnDecoding) {
     writeSmallThenLarge(pdf, 4, 300, noise(800, 600, 3, Encoding::JPX));
     constexpr std::uint64_t kPool = 1100 * 1024;  // page 1's 1.08 MB; not page 2's 1.44 MB
     const Reading reading{1 << 16, 0, false, true};
-    // The least budget, to 64 KiB, under which the reader alone decodes everything.
-    std::uint64_t refused = 1 * kMiB;
-    std::uint64_t enough = 64 * kMiB;
-    ASSERT_TRUE(readDocument(pdf, 0, kPool, reading, enough).problems.empty());
-    while (enough - refused > 64 * 1024) {
-        const std::uint64_t middle = (refused + enough) / 2;
-        (readDocument(pdf, 0, kPool, reading, middle).problems.empty() ? enough : refused) = middle;
-    }
+    const std::uint64_t enough = leastBudgetAlone(pdf, kPool, reading);
+    ASSERT_FALSE(HasFailure());
     // Room for what one worker's own handle of the document holds, not for the kept buffers.
     const std::uint64_t budget = enough + 640 * 1024;
     const Outcome direct = readDocument(pdf, 0, kPool, reading, budget);
@@ -353,14 +360,8 @@ TEST(DecodeAhead, ImagesDecodedAheadGiveWayToTheReadersOwnDecoding) {
     builder.save(pdf);
     constexpr std::uint64_t kPool = 1100 * 1024;  // the four's 1.08 MB; not the 1.44 MB
     const Reading reading{1 << 16, 0, false, true};
-    // The least budget, to 64 KiB, under which the reader alone decodes everything.
-    std::uint64_t refused = 1 * kMiB;
-    std::uint64_t enough = 64 * kMiB;
-    ASSERT_TRUE(readDocument(pdf, 0, kPool, reading, enough).problems.empty());
-    while (enough - refused > 64 * 1024) {
-        const std::uint64_t middle = (refused + enough) / 2;
-        (readDocument(pdf, 0, kPool, reading, middle).problems.empty() ? enough : refused) = middle;
-    }
+    const std::uint64_t enough = leastBudgetAlone(pdf, kPool, reading);
+    ASSERT_FALSE(HasFailure());
     // Room for what the workers' own handles of the document hold, not for the four images.
     const std::uint64_t budget = enough + 640 * 1024;
     const Outcome direct = readDocument(pdf, 0, kPool, reading, budget);

@@ -31,6 +31,15 @@
 
 namespace {
 
+// The samples of a gray file as Pillow reads them, one list.
+std::string grayPixelsOf(const std::string& file) {
+    return testsupport::runProcess({ORLENTA_PYTHON, "-c",
+                                    "import sys; from PIL import Image; "
+                                    "print(list(Image.open(sys.argv[1]).getdata()))",
+                                    file})
+        .out;
+}
+
 using testsupport::ImageSpec;
 
 enum class Lost { SoftMask, OtherImage };
@@ -285,11 +294,7 @@ TEST_P(RebuiltTableRead, AnImageReadsAsTheTableItWasMadeFrom) {
         EXPECT_TRUE(image.readAttributes(PDEContentGetElem(page.content, 1)));
         const std::string file = dir.file("t" + std::to_string(++saves) + ".tif").string();
         EXPECT_EQ(saveAsTiff(image, file, 0), kSaveWritten);
-        return testsupport::runProcess({ORLENTA_PYTHON, "-c",
-                                        "import sys; from PIL import Image; "
-                                        "print(list(Image.open(sys.argv[1]).getdata()))",
-                                        file})
-            .out;
+        return grayPixelsOf(file);
     };
     const std::string firstRead = "[0, 40, 80, 120, 160, 200, 240, 255]\n";
     const std::string lastRead = "[255, 215, 175, 135, 95, 55, 15, 0]\n";
@@ -382,13 +387,6 @@ TEST(RebuiltTableBudget, AHandleRebuiltForWantOfMemoryReadsNothingAndIsOpenedAga
     testsupport::TempDir dir;
     const std::string path = dir.file("in.pdf").string();
     testsupport::writeFileBytes(path, bytes);
-    auto samples = [](const std::string& file) {
-        return testsupport::runProcess({ORLENTA_PYTHON, "-c",
-                                        "import sys; from PIL import Image; "
-                                        "print(list(Image.open(sys.argv[1]).getdata()))",
-                                        file})
-            .out;
-    };
     const std::string firstRead = "[0, 40, 80, 120, 160, 200, 240, 255]\n";
 
     testsupport::RealHost host(path);
@@ -414,14 +412,14 @@ TEST(RebuiltTableBudget, AHandleRebuiltForWantOfMemoryReadsNothingAndIsOpenedAga
         const std::string tight = dir.file("tight.tif").string();
         const std::string outcome = save(image, tight, 0);
         if (outcome == "written") {
-            EXPECT_EQ(samples(tight), firstRead);
+            EXPECT_EQ(grayPixelsOf(tight), firstRead);
         } else {
             EXPECT_NE(outcome.find("memory"), std::string::npos) << outcome;
         }
     }
     const std::string roomy = dir.file("roomy.tif").string();
     ASSERT_EQ(saveAsTiff(image, roomy, 0), kSaveWritten);
-    EXPECT_EQ(samples(roomy), firstRead);
+    EXPECT_EQ(grayPixelsOf(roomy), firstRead);
 }
 
 // Each handle of the file's own table is rebuilt by reading A's profile: one is opened again
