@@ -233,7 +233,7 @@ void ThumbnailRenderer::setUpAveraging(int height) {
             firstRow_.resize(pairs_->lanes);
         }
         if (longestRows >= 3) {
-            sums16_.assign(pairs_->paddedLanes + static_cast<std::size_t>(sumComponents_), 0);
+            columnSums16_.assign(pairs_->paddedLanes + static_cast<std::size_t>(sumComponents_), 0);
         }
         return;
     }
@@ -454,11 +454,11 @@ void ThumbnailRenderer::addPaired(const std::uint8_t* samples) {
         run.first = firstRow_.data();
         run.second = samples;
     } else {
-        addSamples16(samples, sums16_.data(), pairs_->lanes, rowsInRun_ == 0);
+        addSamples16(samples, columnSums16_.data(), pairs_->lanes, rowsInRun_ == 0);
         if (++rowsInRun_ < rowCount) {
             return;
         }
-        run.sums = sums16_.data();
+        run.sums = columnSums16_.data();
     }
     std::uint8_t* out = pixels_ + out_;
     out_ += static_cast<std::size_t>(width_) * 3;

@@ -85,9 +85,11 @@ class ThumbnailRenderer {
     // the end), when that row of sums is small: adding whole rows is cheap, and the columns
     // are walked once a thumbnail row. Else each row is added to natural_ as it comes.
     std::vector<std::uint32_t> columnSums_;
-    std::vector<std::uint16_t> columnSums16_;  // instead, when the runs of rows are short
-    std::vector<std::uint64_t> natural_;       // per thumbnail column, the components in order
-    BitColumnEnds bitEnds_;  // 1-bit gray: where the column runs end in the packed row
+    // Instead, when the runs of rows are short; the paired loops' sums of runs longer than two
+    // rows too (then padded to their lanes).
+    std::vector<std::uint16_t> columnSums16_;
+    std::vector<std::uint64_t> natural_;  // per thumbnail column, the components in order
+    BitColumnEnds bitEnds_;               // 1-bit gray: where the column runs end in the packed row
     // The thumbnail row's totals as layout_ places them (32-bit when the divisors have
     // multipliers, else 64-bit), their averages, and the divisors of the shorter and the
     // longer runs of rows.
@@ -98,12 +100,10 @@ class ThumbnailRenderer {
     int rowBase_ = 0;
     ExactDivisors divisors_[2];
     // Images less than twice the thumbnail's width, in small blocks: their own 16-bit loops,
-    // on the first row of a run of two, or on the sums of longer runs (one per image column's
-    // sample, and one pixel of zeros past the end).
+    // on the first row of a run of two, or on columnSums16_ for longer runs.
     bool paired_ = false;
     std::shared_ptr<const PairedColumns> pairs_;
     std::vector<std::uint8_t> firstRow_;
-    std::vector<std::uint16_t> sums16_;
     std::vector<std::uint8_t> pairAverages_;
 
     // Block replication: the row accumulator, counted out as the image rows go by (from
